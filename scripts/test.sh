@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test headless: the page's
+# Vitest suite, then CTest (unit tests, and integration tests each under its own Xvfb),
+# then the fuzz targets for a bounded time.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$here/build}
+"$here/scripts/setup.sh"
+
+if [ -f "$here/web/package.json" ]; then
+  (cd "$here/web" && npm test --silent)
+fi
+
+"$here/scripts/build.sh" -DVEXA_BUILD_TESTS=ON
+(cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+
+if [ -x "$here/scripts/fuzz.sh" ]; then
+  "$here/scripts/fuzz.sh"
+fi
