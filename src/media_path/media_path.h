@@ -1,0 +1,39 @@
+#pragma once
+// Media path normalisation: every path or file URL that reaches the program
+// (drops, the file dialog, the page, the solo command line) is turned into one
+// canonical absolute POSIX path before it is used, and into the list of forms
+// offered to libmpv.
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexa {
+
+// Turns `input` into a canonical absolute path.
+//  1. White space (Unicode White_Space) is trimmed from both ends; nothing
+//     left: "empty path".
+//  2. An absolute path naming an existing regular file (not a directory, not
+//     a symbolic link) gives its realpath(3) form, or itself when that fails.
+//  3. Otherwise percent escapes are decoded ("%41", "%+A"; any other '%' is
+//     kept), invalid UTF-8 becomes U+FFFD and the text is trimmed again.
+//  4. "file:///rest" gives "/rest", "file://rest" gives "rest" (so
+//     "file://localhost/a" gives "/a"); backslashes are plain file-name
+//     characters and are never rewritten.
+//  5. A path not beginning with '/': "relative path not supported: {path}".
+//  6. The realpath(3) form; when that fails and the path names a regular
+//     file, the path itself; else "cannot access {path}: {message} (os error N)".
+// A directory is returned like a file; callers that need a file test for it.
+// Never fails in any other way, whatever the input.
+std::expected<std::string, std::string> normalize_media_path(std::string_view input);
+
+// The ordered, distinct, non-empty path forms to try with libmpv. On POSIX
+// there are no separator variants or short names, so this is the path itself,
+// or nothing for an empty path.
+std::vector<std::string> media_path_candidates(std::string_view path);
+
+// Appends `text` unless it is empty or already in `list` (byte for byte).
+void push_unique(std::vector<std::string>& list, std::string_view text);
+
+}  // namespace vexa

@@ -1,0 +1,74 @@
+#pragma once
+// The one owner of a libmpv instance, and the typed primitives every other
+// libmpv call of the tile engine goes through. Names and text values are
+// UTF-8, handed to libmpv as NUL-terminated copies; a NUL byte inside one
+// gives LibmpvError::Null without calling libmpv. A status other than 0 from
+// libmpv gives LibmpvError::Raw with that status.
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <mpv/client.h>
+
+#include "mpv_error.h"
+
+namespace vexa {
+
+// Owns exactly one mpv_handle (never null while it exists) and releases it
+// with mpv_terminate_destroy. Moved, never copied.
+class MpvPlayer {
+ public:
+  explicit MpvPlayer(mpv_handle* handle) noexcept : handle_(handle) {}
+  MpvPlayer(MpvPlayer&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  MpvPlayer& operator=(MpvPlayer&& other) noexcept;
+  MpvPlayer(const MpvPlayer&) = delete;
+  MpvPlayer& operator=(const MpvPlayer&) = delete;
+  ~MpvPlayer();
+
+  mpv_handle* handle() const noexcept { return handle_; }
+
+ private:
+  mpv_handle* handle_;
+};
+
+// One setting given to create_player before mpv_initialize.
+struct MpvSetting {
+  std::string name;
+  std::variant<bool, std::int64_t, double, std::string> value;
+};
+
+// mpv_client_api_version must report major version 2, else VersionMismatch
+// and nothing is created; then mpv_create (no handle: Null), each setting in
+// order (the first failure ends creation with its error; the half-made
+// instance is released), mpv_initialize (non-zero: the instance is released,
+// Raw(status)).
+std::expected<MpvPlayer, LibmpvError> create_player(const std::vector<MpvSetting>& settings = {});
+
+// The client API version check of create_player, on its own so that the
+// verdict for any reported version can be tested.
+std::expected<void, LibmpvError> check_client_api_version(unsigned long loaded);
+
+// mpv_set_property with MPV_FORMAT_FLAG (1 or 0), INT64, DOUBLE, STRING.
+std::expected<void, LibmpvError> mpv_set_flag(MpvPlayer& player, std::string_view name, bool value);
+std::expected<void, LibmpvError> mpv_set_int64(MpvPlayer& player, std::string_view name, std::int64_t value);
+std::expected<void, LibmpvError> mpv_set_double(MpvPlayer& player, std::string_view name, double value);
+std::expected<void, LibmpvError> mpv_set_string(MpvPlayer& player, std::string_view name, std::string_view value);
+
+// mpv_get_property with MPV_FORMAT_FLAG (the lowest bit), INT64, DOUBLE.
+std::expected<bool, LibmpvError> mpv_get_flag(MpvPlayer& player, std::string_view name);
+std::expected<std::int64_t, LibmpvError> mpv_get_int64(MpvPlayer& player, std::string_view name);
+std::expected<double, LibmpvError> mpv_get_double(MpvPlayer& player, std::string_view name);
+// mpv_get_property with MPV_FORMAT_STRING; libmpv's copy is freed with
+// mpv_free. Not UTF-8: InvalidUtf8.
+std::expected<std::string, LibmpvError> mpv_get_string(MpvPlayer& player, std::string_view name);
+
+// mpv_command_string with the line "name arg1 arg2 ..." (one blank between
+// words, no quoting: only fixed words and numbers are ever passed).
+std::expected<void, LibmpvError> mpv_command_text(MpvPlayer& player, std::string_view name,
+                                                  const std::vector<std::string>& args = {});
+
+}  // namespace vexa
