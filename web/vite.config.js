@@ -1,0 +1,33 @@
+import { defineConfig } from 'vite';
+import { svelte } from '@sveltejs/vite-plugin-svelte';
+
+// The notice server's host is chosen when the page is built.
+const noticeHost = process.env.VEXA_NOTICE_HOST || 'notice.vexaplayerqzv.example';
+
+export default defineConfig({
+  base: '/',
+  plugins: [svelte()],
+  define: {
+    __VEXA_NOTICE_HOST__: JSON.stringify(noticeHost),
+  },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // The native side embeds exactly five files: the shell, one script, one style sheet and the two images.
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+    rollupOptions: {
+      output: {
+        inlineDynamicImports: true,
+        entryFileNames: 'assets/index-[hash].js',
+        assetFileNames: 'assets/[name]-[hash][extname]',
+      },
+    },
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.js'],
+    setupFiles: ['src/test/setup.js'],
+  },
+  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
+});
