@@ -1,0 +1,82 @@
+#include "media_path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "percent_decode.h"
+#include "text_trim.h"
+
+namespace vexa {
+namespace {
+
+// A path with a NUL byte cannot be handed to the system; it names nothing.
+bool has_nul(const std::string& path) {
+  return path.find('\0') != std::string::npos;
+}
+
+// stat(2) follows links, so a link to a regular file counts as one.
+bool is_regular_file(const std::string& path) {
+  struct stat info {};
+  return !has_nul(path) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// realpath(3), or the errno of its failure.
+std::expected<std::string, int> canonical_form(const std::string& path) {
+  if (has_nul(path)) return std::unexpected(EINVAL);
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+  if (!resolved) return std::unexpected(errno);
+  return std::string(resolved.get());
+}
+
+std::string os_error_text(int code) {
+  return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
+}
+
+// file:///a and file://localhost/a name /a; any other file:// URL keeps
+// what follows the scheme, which is then refused as relative.
+std::string strip_file_url(std::string_view text) {
+  if (text.starts_with("file:///")) return std::string(text.substr(7));
+  if (text.starts_with("file://localhost/")) return std::string(text.substr(16));
+  if (text.starts_with("file://")) return std::string(text.substr(7));
+  return std::string(text);
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> normalize_media_path(std::string_view input) {
+  std::string_view trimmed = trim_unicode_whitespace(input);
+  if (trimmed.empty()) return std::unexpected(std::string("empty path"));
+
+  std::string s(trimmed);
+  if (s.starts_with('/') && is_regular_file(s)) {
+    return canonical_form(s).value_or(s);
+  }
+
+  std::string decoded = utf8_lossy(decode_percent_escapes(s));
+  std::string path = strip_file_url(trim_unicode_whitespace(decoded));
+  if (!path.starts_with('/')) return std::unexpected("relative path not supported: " + path);
+
+  auto canonical = canonical_form(path);
+  if (canonical) return *canonical;
+  if (is_regular_file(path)) return path;
+  return std::unexpected("cannot access " + path + ": " + os_error_text(canonical.error()));
+}
+
+std::vector<std::string> media_path_candidates(std::string_view path) {
+  std::vector<std::string> candidates;
+  push_unique(candidates, path);
+  return candidates;
+}
+
+void push_unique(std::vector<std::string>& list, std::string_view text) {
+  if (text.empty() || std::ranges::find(list, text) != list.end()) return;
+  list.emplace_back(text);
+}
+
+}  // namespace vexa

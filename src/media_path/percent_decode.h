@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vexa {
+
+// Decodes "%HH" (two hexadecimal digits) and "%+H" (one digit, the byte 0 to
+// 15) into the bytes they spell; every other '%' and every other byte is
+// kept. The result is raw bytes and may not be valid UTF-8.
+std::string decode_percent_escapes(std::string_view text);
+
+// `bytes` as UTF-8 text, each maximal invalid subsequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+}  // namespace vexa

@@ -1,0 +1,157 @@
+#include "mpv_player.h"
+
+#include <memory>
+
+#include <glib.h>
+
+namespace vexa {
+namespace {
+
+using Unexpected = std::unexpected<LibmpvError>;
+
+LibmpvError raw(int status) {
+  return LibmpvError{LibmpvError::Raw{status}};
+}
+
+// libmpv reads NUL-terminated texts; a NUL inside would cut the text short.
+std::expected<std::string, LibmpvError> c_text(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return Unexpected(LibmpvError{LibmpvError::Null{}});
+  return std::string(text);
+}
+
+std::expected<void, LibmpvError> set_property(MpvPlayer& player, std::string_view name, mpv_format format,
+                                              void* data) {
+  auto c_name = c_text(name);
+  if (!c_name) return Unexpected(c_name.error());
+  int status = mpv_set_property(player.handle(), c_name->c_str(), format, data);
+  if (status != 0) return Unexpected(raw(status));
+  return {};
+}
+
+std::expected<void, LibmpvError> get_property(MpvPlayer& player, std::string_view name, mpv_format format,
+                                              void* data) {
+  auto c_name = c_text(name);
+  if (!c_name) return Unexpected(c_name.error());
+  int status = mpv_get_property(player.handle(), c_name->c_str(), format, data);
+  if (status != 0) return Unexpected(raw(status));
+  return {};
+}
+
+std::expected<void, LibmpvError> apply_setting(MpvPlayer& player, const MpvSetting& setting) {
+  struct Apply {
+    MpvPlayer& player;
+    const std::string& name;
+    auto operator()(bool v) { return mpv_set_flag(player, name, v); }
+    auto operator()(std::int64_t v) { return mpv_set_int64(player, name, v); }
+    auto operator()(double v) { return mpv_set_double(player, name, v); }
+    auto operator()(const std::string& v) { return mpv_set_string(player, name, v); }
+  };
+  return std::visit(Apply{player, setting.name}, setting.value);
+}
+
+}  // namespace
+
+MpvPlayer& MpvPlayer::operator=(MpvPlayer&& other) noexcept {
+  if (this != &other) {
+    if (handle_) mpv_terminate_destroy(handle_);
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+MpvPlayer::~MpvPlayer() {
+  if (handle_) mpv_terminate_destroy(handle_);
+}
+
+std::expected<void, LibmpvError> check_client_api_version(unsigned long loaded) {
+  if ((loaded & ~0xFFFFul) != 0x20000ul) {
+    return Unexpected(LibmpvError{
+        LibmpvError::VersionMismatch{kLinkedMpvClientApiVersion, static_cast<std::uint32_t>(loaded)}});
+  }
+  return {};
+}
+
+std::expected<MpvPlayer, LibmpvError> create_player(const std::vector<MpvSetting>& settings) {
+  if (auto version = check_client_api_version(mpv_client_api_version()); !version) {
+    return Unexpected(version.error());
+  }
+  mpv_handle* handle = mpv_create();
+  if (!handle) return Unexpected(LibmpvError{LibmpvError::Null{}});
+  // Owned from here, so every failure below releases the instance.
+  MpvPlayer player(handle);
+  for (const MpvSetting& setting : settings) {
+    if (auto applied = apply_setting(player, setting); !applied) return Unexpected(applied.error());
+  }
+  if (int status = mpv_initialize(handle); status != 0) return Unexpected(raw(status));
+  return player;
+}
+
+std::expected<void, LibmpvError> mpv_set_flag(MpvPlayer& player, std::string_view name, bool value) {
+  int flag = value ? 1 : 0;
+  return set_property(player, name, MPV_FORMAT_FLAG, &flag);
+}
+
+std::expected<void, LibmpvError> mpv_set_int64(MpvPlayer& player, std::string_view name, std::int64_t value) {
+  return set_property(player, name, MPV_FORMAT_INT64, &value);
+}
+
+std::expected<void, LibmpvError> mpv_set_double(MpvPlayer& player, std::string_view name, double value) {
+  return set_property(player, name, MPV_FORMAT_DOUBLE, &value);
+}
+
+std::expected<void, LibmpvError> mpv_set_string(MpvPlayer& player, std::string_view name, std::string_view value) {
+  auto c_name = c_text(name);
+  if (!c_name) return Unexpected(c_name.error());
+  auto c_value = c_text(value);
+  if (!c_value) return Unexpected(c_value.error());
+  const char* data = c_value->c_str();
+  int status = mpv_set_property(player.handle(), c_name->c_str(), MPV_FORMAT_STRING, &data);
+  if (status != 0) return Unexpected(raw(status));
+  return {};
+}
+
+std::expected<bool, LibmpvError> mpv_get_flag(MpvPlayer& player, std::string_view name) {
+  int flag = 0;
+  if (auto got = get_property(player, name, MPV_FORMAT_FLAG, &flag); !got) return Unexpected(got.error());
+  return (flag & 1) != 0;
+}
+
+std::expected<std::int64_t, LibmpvError> mpv_get_int64(MpvPlayer& player, std::string_view name) {
+  std::int64_t value = 0;
+  if (auto got = get_property(player, name, MPV_FORMAT_INT64, &value); !got) return Unexpected(got.error());
+  return value;
+}
+
+std::expected<double, LibmpvError> mpv_get_double(MpvPlayer& player, std::string_view name) {
+  double value = 0;
+  if (auto got = get_property(player, name, MPV_FORMAT_DOUBLE, &value); !got) return Unexpected(got.error());
+  return value;
+}
+
+std::expected<std::string, LibmpvError> mpv_get_string(MpvPlayer& player, std::string_view name) {
+  char* data = nullptr;
+  if (auto got = get_property(player, name, MPV_FORMAT_STRING, &data); !got) return Unexpected(got.error());
+  std::unique_ptr<char, decltype(&mpv_free)> owned(data, &mpv_free);
+  if (!data) return Unexpected(LibmpvError{LibmpvError::Null{}});
+  std::string text(data);
+  if (!g_utf8_validate_len(text.data(), text.size(), nullptr)) {
+    return Unexpected(LibmpvError{LibmpvError::InvalidUtf8{}});
+  }
+  return text;
+}
+
+std::expected<void, LibmpvError> mpv_command_text(MpvPlayer& player, std::string_view name,
+                                                  const std::vector<std::string>& args) {
+  std::string line(name);
+  for (const std::string& arg : args) {
+    line += ' ';
+    line += arg;
+  }
+  auto c_line = c_text(line);
+  if (!c_line) return Unexpected(c_line.error());
+  if (int status = mpv_command_string(player.handle(), c_line->c_str()); status != 0) return Unexpected(raw(status));
+  return {};
+}
+
+}  // namespace vexa

@@ -1,0 +1,35 @@
+#pragma once
+// The error of every tile operation, shown to the page as its text.
+
+#include <string>
+#include <variant>
+
+#include "mpv_error.h"
+
+namespace vexa {
+
+// text():
+//   NotFound  "tile not found: {id}"
+//   Mpv       "mpv: {MpvCallError text}"  (a library failure so carries "mpv: " twice)
+//   Native    "native: {text}"            (a window call's error or a rule text)
+struct TileError {
+  struct NotFound {
+    std::string id;
+  };
+  struct Mpv {
+    MpvCallError error;
+  };
+  struct Native {
+    std::string text;
+  };
+
+  std::variant<NotFound, Mpv, Native> kind;
+
+  static TileError not_found(std::string id);
+  static TileError mpv(MpvCallError error);
+  static TileError native(std::string text);
+
+  std::string text() const;
+};
+
+}  // namespace vexa
