@@ -64,3 +64,8 @@ export function openUrl(url) {
     return Promise.reject(err);
   }
 }
+
+// The bridge's presence is the marker that the page runs inside the program's webview.
+export function insideWebview() {
+  return Boolean(globalThis.window?.__VEXA__);
+}
