@@ -1,12 +1,13 @@
 import { defineConfig } from 'vite';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
+import { svelteTesting } from '@testing-library/svelte/vite';
 
 // The notice server's host is chosen when the page is built.
 const noticeHost = process.env.VEXA_NOTICE_HOST || 'notice.vexaplayerqzv.example';
 
 export default defineConfig({
   base: '/',
-  plugins: [svelte()],
+  plugins: [svelte(), process.env.VITEST ? svelteTesting() : null],
   define: {
     __VEXA_NOTICE_HOST__: JSON.stringify(noticeHost),
   },
@@ -29,5 +30,4 @@ export default defineConfig({
     include: ['src/**/*.test.js'],
     setupFiles: ['src/test/setup.js'],
   },
-  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
 });
