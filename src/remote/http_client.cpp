@@ -1,0 +1,144 @@
+#include "http_client.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <string_view>
+
+namespace vexa {
+namespace {
+
+// What the callbacks learn about the response currently arriving. Redirects
+// and interim (1xx) responses each start a new head.
+struct Transfer {
+  long status = 0;
+  bool head_complete = false;
+  bool has_location = false;
+  bool stopped_for_status = false;
+  std::optional<std::string> content_type;
+  std::string body;
+
+  bool head_is_final() const {
+    if (!head_complete || status < 200) return false;
+    return !(status >= 300 && status < 400 && has_location);
+  }
+};
+
+std::string_view trim_ows(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool name_is(std::string_view line, std::string_view name) {
+  if (line.size() <= name.size() || line[name.size()] != ':') return false;
+  return std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    const auto blank = line.find(' ');
+    t = Transfer{};
+    t.status = blank == std::string_view::npos ? 0 : std::atol(line.data() + blank + 1);
+  } else if (trim_ows(line).empty()) {
+    t.head_complete = true;
+  } else if (!t.head_complete) {
+    if (name_is(line, "content-type") && !t.content_type) {
+      t.content_type = std::string(trim_ows(line.substr(13)));
+    } else if (name_is(line, "location")) {
+      t.has_location = true;
+    }
+  }
+  return size * count;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.status >= 400 && t.status <= 599) {
+    // An error status fails the request; its body is not wanted.
+    t.stopped_for_status = true;
+    return 0;
+  }
+  t.body.append(data, size * count);
+  return size * count;
+}
+
+std::string one_line(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  return std::string(trim_ows(text));
+}
+
+std::string status_text(CURL* handle, long status) {
+  const char* url = nullptr;
+  curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url);
+  return "HTTP status " + std::to_string(status) + " for url (" + (url ? url : "") + ")";
+}
+
+}  // namespace
+
+std::expected<HttpClient, std::string> HttpClient::create(const std::string& user_agent,
+                                                          const HttpOptions& options) {
+  static std::once_flag global_init;
+  static CURLcode global_status = CURLE_OK;
+  std::call_once(global_init, [] { global_status = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  if (global_status != CURLE_OK) {
+    return std::unexpected(std::string("HTTP client set-up failed: ") +
+                           curl_easy_strerror(global_status));
+  }
+  std::unique_ptr<CURL, Cleanup> handle(curl_easy_init());
+  if (!handle) return std::unexpected(std::string("HTTP client set-up failed: out of memory"));
+  CURL* h = handle.get();
+  // Worker threads must not be interrupted by libcurl's alarm signals.
+  bool ok = curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(h, CURLOPT_USERAGENT, user_agent.c_str()) == CURLE_OK;
+  ok = ok && curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header) == CURLE_OK;
+  ok = ok && curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK;
+  if (options.ca_file) {
+    ok = ok && curl_easy_setopt(h, CURLOPT_CAINFO, options.ca_file->c_str()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(h, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+  }
+  if (!ok) return std::unexpected(std::string("HTTP client set-up failed: option refused"));
+  return HttpClient(std::move(handle));
+}
+
+std::expected<HttpResponse, HttpFailure> HttpClient::get(const std::string& url) {
+  CURL* h = handle_.get();
+  Transfer transfer;
+  char error[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+  const CURLcode rc = curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK
+                          ? curl_easy_perform(h)
+                          : CURLE_OUT_OF_MEMORY;
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, nullptr);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
+
+  if (transfer.stopped_for_status) {
+    return std::unexpected(HttpFailure{HttpStage::Status, status_text(h, transfer.status)});
+  }
+  if (rc != CURLE_OK) {
+    const std::string text = one_line(error[0] ? error : curl_easy_strerror(rc));
+    const HttpStage stage = transfer.head_is_final() ? HttpStage::Body : HttpStage::Request;
+    return std::unexpected(HttpFailure{stage, text});
+  }
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  if (status >= 400 && status <= 599) {
+    return std::unexpected(HttpFailure{HttpStage::Status, status_text(h, status)});
+  }
+  return HttpResponse{status, std::move(transfer.content_type), std::move(transfer.body)};
+}
+
+}  // namespace vexa
