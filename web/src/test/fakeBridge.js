@@ -1,3 +1,5 @@
+import { vi } from 'vitest';
+
 // A stand-in for the native bridge (window.__VEXA__) for page tests: it records every invoke,
 // answers from a table per command, and lets a test fire events and drag-and-drop events.
 //
@@ -120,7 +122,10 @@ export function uninstallFakeBridge() {
   delete window.__VEXA__;
 }
 
-// Lets pending promise callbacks and the component updates they cause run.
+// Lets pending promise callbacks and the component updates they cause run (also under fake timers).
 export async function flush(rounds = 5) {
-  for (let i = 0; i < rounds; i += 1) await new Promise((r) => setTimeout(r, 0));
+  for (let i = 0; i < rounds; i += 1) {
+    if (vi.isFakeTimers()) await vi.advanceTimersByTimeAsync(0);
+    else await new Promise((r) => setTimeout(r, 0));
+  }
 }
