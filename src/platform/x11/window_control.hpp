@@ -1,0 +1,42 @@
+#pragma once
+// Stacking, placement, visibility and lifetime of X windows.
+//
+// Each operation waits for the server and fails with the X error its request
+// caused (for a window that does not exist: BadWindow).
+
+#include <expected>
+
+#include "native_error.hpp"
+#include "window_id.hpp"
+#include "x_display.hpp"
+
+namespace vexa::x11 {
+
+// Puts `window` on top of its siblings (Windows: HWND_TOP).
+std::expected<void, NativeError> raise_window(XDisplay& display, WindowId window);
+
+// Puts `window` beneath all its siblings (Windows: HWND_BOTTOM).
+std::expected<void, NativeError> lower_window(XDisplay& display, WindowId window);
+
+// Puts `window` right above / right below `sibling`, which must have the same
+// parent (else BadMatch).
+std::expected<void, NativeError> stack_above(XDisplay& display, WindowId window, WindowId sibling);
+std::expected<void, NativeError> stack_below(XDisplay& display, WindowId window, WindowId sibling);
+
+// Moves and sizes `window`, in pixels of its parent. X carries positions as
+// 16-bit signed and sizes as 16-bit unsigned numbers, so the position is
+// clamped to [-32768, 32767] and the size to [1, 32767] rather than wrapped.
+std::expected<void, NativeError> move_resize_window(XDisplay& display, WindowId window, int x, int y, int width,
+                                                    int height);
+
+// Maps (shows) / unmaps (hides) `window`.
+std::expected<void, NativeError> show_window(XDisplay& display, WindowId window);
+std::expected<void, NativeError> hide_window(XDisplay& display, WindowId window);
+
+// Destroys `window` and its descendants.
+std::expected<void, NativeError> destroy_window(XDisplay& display, WindowId window);
+
+// Whether `window` exists (XGetWindowAttributes succeeds). 0 is never a window.
+bool is_window(XDisplay& display, WindowId window);
+
+}  // namespace vexa::x11
