@@ -1,0 +1,58 @@
+#include "file_dialog.h"
+
+#include "event_loop.h"
+
+#include <gtk/gtk.h>
+
+#include <future>
+#include <memory>
+
+namespace vexa::platform {
+namespace {
+
+using Answer = std::optional<std::string>;
+
+struct DialogRun {
+  GtkFileChooserNative *dialog = nullptr;
+  std::promise<Answer> answer;
+};
+
+void on_response(GtkNativeDialog *dialog, gint response, gpointer data) {
+  std::unique_ptr<DialogRun> run(static_cast<DialogRun *>(data));
+  Answer path;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (gchar *file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+      // File names are bytes; the page gets valid UTF-8.
+      gchar *text = g_utf8_make_valid(file, -1);
+      path = text;
+      g_free(text);
+      g_free(file);
+    }
+  }
+  g_object_unref(run->dialog);
+  run->answer.set_value(std::move(path));
+}
+
+}  // namespace
+
+std::expected<std::optional<std::string>, std::string> pick_file(FileDialogOptions options) {
+  if (is_main_thread()) return std::unexpected(std::string("the file dialog cannot be awaited on the main thread"));
+  auto run = std::make_unique<DialogRun>();
+  auto future = run->answer.get_future();
+  auto sent = send_to_event_loop([options = std::move(options), run = run.release()]() mutable {
+    run->dialog = gtk_file_chooser_native_new(options.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
+                                              nullptr);
+    for (const FileFilter &f : options.filters) {
+      GtkFileFilter *filter = gtk_file_filter_new();
+      gtk_file_filter_set_name(filter, f.name.c_str());
+      for (const std::string &ext : f.extensions) gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+      gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(run->dialog), filter);  // takes the floating ref
+    }
+    g_signal_connect(run->dialog, "response", G_CALLBACK(on_response), run);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(run->dialog));
+  });
+  if (!sent) return std::unexpected(sent.error());
+  return future.get();
+}
+
+}  // namespace vexa::platform

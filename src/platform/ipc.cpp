@@ -1,0 +1,120 @@
+#include "detail/ipc.h"
+
+#include "app.h"
+#include "detail/app_core.h"
+#include "detail/plugin_ops.h"
+#include "detail/reply_slot.h"
+#include "detail/uri_scheme.h"
+#include "vexa_bridge_script.h"
+
+#include <nlohmann/json.hpp>
+
+#include "detail/str_cat.h"
+
+namespace vexa::platform::detail {
+namespace {
+
+constexpr const char *handler_name = "vexa";
+
+std::string bridge_source(const WindowHost &host, const AppCore &core) {
+  std::string source(bridge_script_source);
+  auto replace = [&source](std::string_view placeholder, const std::string &value) {
+    for (auto at = source.find(placeholder); at != std::string::npos; at = source.find(placeholder, at + value.size()))
+      source.replace(at, placeholder.size(), value);
+  };
+  replace("__VEXA_LABEL__", nlohmann::json(host.label).dump());
+  replace("__VEXA_KEY__", nlohmann::json(core.ipc_key).dump());
+  return source;
+}
+
+struct Message {
+  std::string command;
+  std::string body;
+  bool raw_body = false;
+};
+
+// Reads the bridge's envelope: {"key", "cmd", "args"} or {"key", "cmd", "bytes" (base64)}.
+std::expected<Message, std::string> parse_message(JSCValue *value, const std::string &key) {
+  if (!jsc_value_is_string(value)) return std::unexpected(std::string("invalid IPC message: expected a JSON text"));
+  gchar *text = jsc_value_to_string(value);
+  nlohmann::json envelope = nlohmann::json::parse(text, nullptr, false);
+  g_free(text);
+  if (envelope.is_discarded()) return std::unexpected(std::string("invalid IPC message: not JSON"));
+  if (!envelope.is_object()) return std::unexpected(std::string("invalid IPC message: expected an object"));
+  auto k = envelope.find("key");
+  if (k == envelope.end() || !k->is_string() || k->get<std::string>() != key)
+    return std::unexpected(std::string("IPC message from a foreign origin refused"));
+  auto cmd = envelope.find("cmd");
+  if (cmd == envelope.end() || !cmd->is_string())
+    return std::unexpected(std::string("invalid IPC message: missing command name `cmd`"));
+  Message message{cmd->get<std::string>(), "", false};
+  if (auto bytes = envelope.find("bytes"); bytes != envelope.end()) {
+    if (!bytes->is_string()) return std::unexpected(std::string("invalid IPC message: `bytes` is not base64 text"));
+    gsize length = 0;
+    guchar *decoded = g_base64_decode(bytes->get_ref<const std::string &>().c_str(), &length);
+    message.body.assign(reinterpret_cast<const char *>(decoded), length);
+    g_free(decoded);
+    message.raw_body = true;
+  } else if (auto args = envelope.find("args"); args != envelope.end()) {
+    message.body = args->dump();
+  } else {
+    message.body = "{}";
+  }
+  return message;
+}
+
+gboolean on_message(WebKitUserContentManager *, JSCValue *value, WebKitScriptMessageReply *reply, gpointer data) {
+  auto *host = static_cast<WindowHost *>(data);
+  std::shared_ptr<AppCore> core = app_core_shared();
+  if (!core) {
+    webkit_script_message_reply_return_error_message(reply, "the application is not running");
+    return TRUE;
+  }
+  // Only the top document of our own origin carries the key; the URI check
+  // covers a page that reached the webview some other way.
+  const char *uri = webkit_web_view_get_uri(host->webview);
+  if (!uri || !is_app_origin(uri)) {
+    webkit_script_message_reply_return_error_message(reply, "IPC message from a foreign origin refused");
+    return TRUE;
+  }
+  auto message = parse_message(value, core->ipc_key);
+  if (!message) {
+    webkit_script_message_reply_return_error_message(reply, message.error().c_str());
+    return TRUE;
+  }
+  Responder responder(std::make_shared<ReplySlot>(reply, jsc_value_get_context(value), message->command));
+  App app(core);
+  if (message->command.starts_with("plugin:")) {
+    if (!core->context.capability.allows(host->label, message->command)) {
+      responder.reject(str_cat(message->command, " not allowed on window `", host->label, "`"));
+      return TRUE;
+    }
+    run_plugin_operation(app, *host, message->command, message->body, message->raw_body, std::move(responder));
+    return TRUE;
+  }
+  Invocation call{message->command, std::move(message->body), message->raw_body, host->label, std::move(responder)};
+  if (!core->handler || !core->handler(app, call)) {
+    call.responder.reject(str_cat("Command ", call.command, " not found"));
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+WebKitUserContentManager *create_bridge_content_manager(WindowHost &host) {
+  WebKitUserContentManager *content = webkit_user_content_manager_new();
+  AppCore *core = app_core();
+  if (!core) return content;
+  const std::string source = bridge_source(host, *core);
+  const std::string own_pages = std::string(app_origin) + "/*";
+  const char *allow[] = {own_pages.c_str(), nullptr};
+  WebKitUserScript *script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content, "script-message-with-reply-received::vexa", G_CALLBACK(on_message), &host);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name, nullptr);
+  return content;
+}
+
+}  // namespace vexa::platform::detail

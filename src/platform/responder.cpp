@@ -1,0 +1,62 @@
+#include "detail/reply_slot.h"
+#include "event_loop.h"
+#include "invocation.h"
+
+#include "detail/str_cat.h"
+
+namespace vexa::platform {
+namespace detail {
+
+ReplySlot::ReplySlot(WebKitScriptMessageReply *r, JSCContext *c, std::string name)
+    : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))), command(std::move(name)) {}
+
+ReplySlot::~ReplySlot() {
+  // WebKit objects are released on the main thread.
+  WebKitScriptMessageReply *r = reply;
+  JSCContext *c = context;
+  post_main_thread_task([r, c] {
+    webkit_script_message_reply_unref(r);
+    g_object_unref(c);
+  });
+}
+
+void ReplySlot::send_value(const std::string &json) {
+  JSCValue *value = jsc_value_new_string(context, json.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
+void ReplySlot::send_error(const std::string &text) {
+  webkit_script_message_reply_return_error_message(reply, text.c_str());
+}
+
+}  // namespace detail
+
+Responder::Responder(std::shared_ptr<detail::ReplySlot> slot) : slot_(std::move(slot)) {}
+Responder::Responder(Responder &&) noexcept = default;
+
+Responder &Responder::operator=(Responder &&other) noexcept {
+  if (this != &other) {
+    if (slot_ && !slot_->answered) reject(detail::str_cat("command ", slot_->command, " was dropped without an answer"));
+    slot_ = std::move(other.slot_);
+  }
+  return *this;
+}
+
+Responder::~Responder() {
+  if (slot_ && !slot_->answered) reject(detail::str_cat("command ", slot_->command, " was dropped without an answer"));
+}
+
+void Responder::resolve(std::string json) {
+  if (!slot_ || !slot_->claim()) return;
+  post_main_thread_task([slot = slot_, json = std::move(json)] { slot->send_value(json); });
+}
+
+void Responder::reject(std::string text) {
+  if (!slot_ || !slot_->claim()) return;
+  post_main_thread_task([slot = slot_, text = std::move(text)] { slot->send_error(text); });
+}
+
+bool Responder::answered() const { return slot_ && slot_->answered; }
+
+}  // namespace vexa::platform

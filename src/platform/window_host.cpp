@@ -1,0 +1,191 @@
+#include "detail/window_host.h"
+
+#include "detail/app_core.h"
+#include "detail/drag_drop.h"
+#include "detail/events.h"
+#include "detail/ipc.h"
+#include "detail/uri_scheme.h"
+#include "url_opener.h"
+#include "window.h"
+
+namespace vexa::platform::detail {
+namespace {
+
+GdkPixbuf *pixbuf_from_icon(const Icon &icon) {
+  auto *copy = new std::vector<std::uint8_t>(icon.rgba);
+  return gdk_pixbuf_new_from_data(copy->data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                  static_cast<int>(icon.height), static_cast<int>(icon.width * 4),
+                                  [](guchar *, gpointer p) { delete static_cast<std::vector<std::uint8_t> *>(p); },
+                                  copy);
+}
+
+// Start every paint of the webview's native window from transparent, before
+// WebKit draws (its draw handler runs last); else stale pixels build up.
+gboolean clear_before_draw(GtkWidget *, cairo_t *cr, gpointer) {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return FALSE;
+}
+
+// Only our own origin may load, in any frame; about:blank and srcdoc frames
+// inherit their parent's origin. Links aimed at a new window go to the opener.
+gboolean decide_policy(WebKitWebView *, WebKitPolicyDecision *decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  WebKitNavigationAction *action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char *uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string_view target = uri ? uri : "";
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    if (AppCore *core = app_core()) (void)open_url(core->context.capability, target);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (is_app_origin(target) || target == "about:blank" || target == "about:srcdoc") {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+gboolean on_configure(GtkWidget *widget, GdkEventConfigure *event, gpointer data) {
+  auto *host = static_cast<WindowHost *>(data);
+  const int scale = gtk_widget_get_scale_factor(widget);
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+  if (width != host->last_width || height != host->last_height) {
+    host->last_width = width;
+    host->last_height = height;
+    host->dispatch(Resized{width * scale, height * scale});
+  }
+  if (event->x != host->last_x || event->y != host->last_y) {
+    host->last_x = event->x;
+    host->last_y = event->y;
+    host->dispatch(Moved{event->x * scale, event->y * scale});
+  }
+  return FALSE;
+}
+
+gboolean on_focus_in(GtkWidget *, GdkEvent *, gpointer data) {
+  static_cast<WindowHost *>(data)->dispatch(Focused{true});
+  return FALSE;
+}
+
+gboolean on_focus_out(GtkWidget *, GdkEvent *, gpointer data) {
+  static_cast<WindowHost *>(data)->dispatch(Focused{false});
+  return FALSE;
+}
+
+void on_scale_changed(GObject *object, GParamSpec *, gpointer data) {
+  GtkWidget *widget = GTK_WIDGET(object);
+  const int scale = gtk_widget_get_scale_factor(widget);
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+  static_cast<WindowHost *>(data)->dispatch(ScaleFactorChanged{static_cast<double>(scale), width * scale, height * scale});
+}
+
+void on_destroy(GtkWidget *, gpointer data) {
+  auto *host = static_cast<WindowHost *>(data);
+  host->alive = false;
+  AppCore *core = app_core();
+  if (!core) return;
+  forget_window_subscriptions(*core, host->label);
+  std::shared_ptr<WindowHost> keep;  // released after the lock
+  bool last = false;
+  {
+    std::lock_guard lock(core->windows_mutex);
+    if (auto it = core->windows.find(host->label); it != core->windows.end() && it->second.get() == host) {
+      keep = it->second;
+      core->windows.erase(it);
+    }
+    last = core->windows.empty();
+  }
+  if (last && gtk_main_level() > 0) gtk_main_quit();
+}
+
+}  // namespace
+
+void WindowHost::dispatch(const WindowEvent &event) {
+  std::vector<std::function<void(const WindowEvent &)>> copy;
+  {
+    std::lock_guard lock(listeners_mutex);
+    copy = listeners;
+  }
+  for (auto &listener : copy) listener(event);
+}
+
+std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definition) {
+  AppCore *core = app_core();
+  auto host = std::make_shared<WindowHost>();
+  host->label = definition.label;
+  host->definition = definition;
+
+  GtkWindow *window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  host->window = GTK_WIDGET(window);
+  gtk_window_set_title(window, definition.title.c_str());
+  gtk_window_set_decorated(window, definition.decorations);
+  gtk_window_set_resizable(window, definition.resizable);
+  gtk_window_set_deletable(window, definition.closable);
+  gtk_window_set_accept_focus(window, definition.focusable);
+  gtk_window_set_focus_on_map(window, definition.focus);
+  gtk_window_set_keep_above(window, definition.always_on_top);
+  gtk_window_set_keep_below(window, definition.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window, definition.skip_taskbar);
+  if (definition.visible_on_all_workspaces) gtk_window_stick(window);
+  gtk_window_set_default_size(window, static_cast<int>(definition.width), static_cast<int>(definition.height));
+  if (definition.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  if (core && core->context.default_icon.width > 0) {
+    GdkPixbuf *icon = pixbuf_from_icon(core->context.default_icon);
+    gtk_window_set_icon(window, icon);
+    g_object_unref(icon);
+  }
+  if (definition.transparent) {
+    if (GdkVisual *rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(host->window)))
+      gtk_widget_set_visual(host->window, rgba);
+    gtk_widget_set_app_paintable(host->window, TRUE);
+  }
+
+  WebKitUserContentManager *content = create_bridge_content_manager(*host);
+  host->webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", core ? core->web_context : nullptr,
+                                               "user-content-manager", content, nullptr));
+  g_object_unref(content);
+  if (definition.transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(host->webview, &clear);
+    g_signal_connect(host->webview, "draw", G_CALLBACK(clear_before_draw), nullptr);
+  }
+  // A non-resizable window takes its size from its child.
+  if (!definition.resizable)
+    gtk_widget_set_size_request(GTK_WIDGET(host->webview), static_cast<int>(definition.width),
+                                static_cast<int>(definition.height));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->webview));
+  g_signal_connect(host->webview, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+  if (definition.drag_drop_enabled) install_drag_drop(*host);
+
+  WindowHost *raw = host.get();
+  g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), raw);
+  g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_in), raw);
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus_out), raw);
+  g_signal_connect(window, "notify::scale-factor", G_CALLBACK(on_scale_changed), raw);
+  // The registry holds the host until this handler removes it.
+  g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw);
+
+  gtk_widget_show(GTK_WIDGET(host->webview));
+  gtk_widget_realize(host->window);
+  gtk_widget_realize(GTK_WIDGET(host->webview));
+  if (definition.transparent) {
+    // A native X child window of its own, which the overlay composites.
+    gdk_window_ensure_native(gtk_widget_get_window(GTK_WIDGET(host->webview)));
+  }
+  if (definition.fullscreen) gtk_window_fullscreen(window);
+  if (definition.maximized) gtk_window_maximize(window);
+  webkit_web_view_load_uri(host->webview, app_url(definition.url).c_str());
+  if (definition.visible) gtk_widget_show(host->window);
+  return host;
+}
+
+}  // namespace vexa::platform::detail
