@@ -90,7 +90,9 @@ TEST(MpvTileOps, OsdStyleReadsBack) {
   EXPECT_EQ(mpv_get_string(player, "osd-color"), "#FFFF1493");
   EXPECT_EQ(mpv_get_string(player, "osd-back-color"), "#80FF69B4");
   // A libmpv that has the newer properties gets them; an older one lacks them.
-  if (auto border = mpv_get_double(player, "osd-bar-border-size")) EXPECT_FLOAT_EQ(*border, 0.0);
+  if (auto border = mpv_get_double(player, "osd-bar-border-size")) {
+    EXPECT_FLOAT_EQ(*border, 0.0);
+  }
   if (auto outline = mpv_get_string(player, "osd-outline-color")) {
     EXPECT_EQ(*outline, "#FFC71585");
   } else {

@@ -52,7 +52,9 @@ TEST(FormatF64, PlainShortestRoundTripText) {
   };
   for (const Case& c : cases) {
     std::string text = format_f64(c.value);
-    if (c.text) EXPECT_EQ(text, c.text);
+    if (c.text) {
+      EXPECT_EQ(text, c.text);
+    }
     if (!std::isfinite(c.value)) continue;
     EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
     EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.value) << text;
