@@ -1,0 +1,256 @@
+#include "solo_process.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace solo_test {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> environment_with(const fs::path& runtime_dir) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) == 0 || std::strncmp(*e, "VEXA_SOLO_", 10) == 0) continue;
+    env.emplace_back(*e);
+  }
+  env.push_back("XDG_RUNTIME_DIR=" + runtime_dir.string());
+  env.push_back("VEXA_SOLO_IPC=" + (runtime_dir / "ipc.sock").string());
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> list;
+  for (auto& t : texts) list.push_back(t.data());
+  list.push_back(nullptr);
+  return list;
+}
+
+std::optional<unsigned long> window_pid(Display* d, Window w) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::optional<unsigned long> pid;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success && data && count == 1)
+    pid = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  return pid;
+}
+
+Window find_window(Display* d, Window parent, pid_t pid) {
+  Window root, up, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(d, parent, &root, &up, &children, &n)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < n && !found; ++i) {
+    XClassHint hint{};
+    if (window_pid(d, children[i]) == static_cast<unsigned long>(pid) && XGetClassHint(d, children[i], &hint)) {
+      if (hint.res_class && std::strcmp(hint.res_class, "mpv") == 0) found = children[i];
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+    }
+    if (!found) found = find_window(d, children[i], pid);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+SoloProcess::SoloProcess(StartOptions options) : runtime_dir_(std::move(options.runtime_dir)) {
+  if (runtime_dir_.empty()) {
+    std::string templ = "/tmp/vexa-solo-test-XXXXXX";
+    runtime_dir_ = mkdtemp(templ.data());
+    own_runtime_dir_ = true;
+  }
+  const bool drop = options.as_nobody && geteuid() == 0;
+  if (drop) chown(runtime_dir_.c_str(), 65534, 65534);
+  std::vector<std::string> argv{VEXA_SOLO_PROGRAM, "--solo"};
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  std::vector<std::string> env = environment_with(runtime_dir_);
+  auto argv_p = pointers(argv);
+  auto env_p = pointers(env);
+  int err[2];
+  if (pipe2(err, O_CLOEXEC) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(err[1], 2);
+    if (drop && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    execve(argv_p[0], argv_p.data(), env_p.data());
+    _exit(127);
+  }
+  close(err[1]);
+  stderr_fd_ = err[0];
+}
+
+SoloProcess::~SoloProcess() {
+  if (pid_ > 0 && !exit_status_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (ipc_fd_ >= 0) close(ipc_fd_);
+  if (stderr_fd_ >= 0) close(stderr_fd_);
+  if (display_) XCloseDisplay(display_);
+  if (own_runtime_dir_) {
+    std::error_code ec;
+    fs::remove_all(runtime_dir_, ec);
+  }
+}
+
+bool SoloProcess::connect_ipc() {
+  const std::string path = (runtime_dir_ / "ipc.sock").string();
+  return eventually([&] {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+      ipc_fd_ = fd;
+      return true;
+    }
+    close(fd);
+    return false;
+  });
+}
+
+nlohmann::json SoloProcess::request(nlohmann::json command) {
+  const int id = next_request_++;
+  command["request_id"] = id;
+  const std::string line = command.dump() + "\n";
+  if (ipc_fd_ < 0 || send(ipc_fd_, line.data(), line.size(), MSG_NOSIGNAL) < 0) return nullptr;
+  for (;;) {
+    std::size_t end;
+    while ((end = ipc_buffer_.find('\n')) != std::string::npos) {
+      auto reply = nlohmann::json::parse(ipc_buffer_.substr(0, end), nullptr, false);
+      ipc_buffer_.erase(0, end + 1);
+      if (reply.is_object() && reply.contains("request_id") && reply["request_id"] == id) return reply;
+    }
+    pollfd p{ipc_fd_, POLLIN, 0};
+    if (poll(&p, 1, 20000) <= 0) return nullptr;
+    char buffer[4096];
+    const ssize_t n = recv(ipc_fd_, buffer, sizeof buffer, 0);
+    if (n <= 0) return nullptr;
+    ipc_buffer_.append(buffer, n);
+  }
+}
+
+nlohmann::json SoloProcess::get(const std::string& property) {
+  auto reply = request({{"command", {"get_property", property}}});
+  if (!reply.is_object() || reply["error"] != "success") return nullptr;
+  return reply["data"];
+}
+
+bool SoloProcess::set(const std::string& property, const nlohmann::json& value) {
+  auto reply = request({{"command", {"set_property", property, value}}});
+  return reply.is_object() && reply["error"] == "success";
+}
+
+bool SoloProcess::command(const std::vector<nlohmann::json>& argv) {
+  auto reply = request({{"command", argv}});
+  return reply.is_object() && reply["error"] == "success";
+}
+
+unsigned long SoloProcess::window() {
+  if (window_) return window_;
+  if (!display_) {
+    XSetErrorHandler(ignore_x_error);
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) return 0;
+  }
+  eventually([&] {
+    window_ = find_window(display_, DefaultRootWindow(display_), pid_);
+    return window_ != 0;
+  });
+  return window_;
+}
+
+std::string SoloProcess::window_title() {
+  if (!window()) return {};
+  XTextProperty text{};
+  std::string title;
+  if (XGetTextProperty(display_, window_, &text, XInternAtom(display_, "_NET_WM_NAME", False)) && text.value) {
+    title.assign(reinterpret_cast<char*>(text.value), text.nitems);
+    XFree(text.value);
+  }
+  return title;
+}
+
+std::optional<std::pair<unsigned long, unsigned long>> SoloProcess::window_icon_size() {
+  if (!window()) return std::nullopt;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::optional<std::pair<unsigned long, unsigned long>> size;
+  if (XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success && data && count >= 2) {
+    auto* longs = reinterpret_cast<unsigned long*>(data);
+    if (count == 2 + longs[0] * longs[1]) size = std::pair{longs[0], longs[1]};
+  }
+  if (data) XFree(data);
+  return size;
+}
+
+int SoloProcess::banner_outline_pixels() {
+  if (!window()) return 0;
+  XWindowAttributes attrs{};
+  if (!XGetWindowAttributes(display_, window_, &attrs)) return 0;
+  XImage* image = XGetImage(display_, window_, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  int count = 0;
+  for (int y = 0; y < attrs.height; ++y) {
+    for (int x = 0; x < attrs.width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      if (std::abs(r - 0xff) < 24 && std::abs(g - 0x14) < 24 && std::abs(b - 0x93) < 24) ++count;
+    }
+  }
+  XDestroyImage(image);
+  return count;
+}
+
+int SoloProcess::wait_exit() {
+  if (exit_status_) return *exit_status_;
+  int status = 0;
+  const bool ended = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+  if (!ended) return -1;
+  exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return *exit_status_;
+}
+
+std::string SoloProcess::stderr_text() {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(stderr_fd_, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+void xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  auto argv_p = pointers(argv);
+  const pid_t child = fork();
+  if (child == 0) {
+    execvp("xdotool", argv_p.data());
+    _exit(127);
+  }
+  waitpid(child, nullptr, 0);
+}
+
+}  // namespace solo_test

@@ -1,0 +1,81 @@
+#pragma once
+// One solo player process under test: started with its own private runtime
+// folder, driven through mpv's JSON IPC socket (VEXA_SOLO_IPC), its X window
+// found by _NET_WM_PID and class "mpv", keys and mouse sent with xdotool.
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+struct _XDisplay;
+
+namespace solo_test {
+
+struct StartOptions {
+  std::vector<std::string> args;            // after the program path
+  std::filesystem::path runtime_dir;        // XDG_RUNTIME_DIR; empty: a fresh one
+  bool as_nobody = false;                   // when root: run as uid 65534
+};
+
+class SoloProcess {
+ public:
+  explicit SoloProcess(StartOptions options);
+  ~SoloProcess();  // kills the process if it still runs, removes its folder
+
+  const std::filesystem::path& runtime_dir() const { return runtime_dir_; }
+  pid_t pid() const { return pid_; }
+
+  // Connects to the IPC socket, waiting up to 20 s for it to appear.
+  bool connect_ipc();
+  nlohmann::json get(const std::string& property);  // null when unavailable
+  bool set(const std::string& property, const nlohmann::json& value);
+  bool command(const std::vector<nlohmann::json>& argv);
+
+  // Waits up to 20 s for the window; 0 when none shows up.
+  unsigned long window();
+  std::string window_title();
+  // The _NET_WM_ICON property as width and height of its first image.
+  std::optional<std::pair<unsigned long, unsigned long>> window_icon_size();
+  // Pixels within a small distance of the banners' outline colour #FF1493.
+  int banner_outline_pixels();
+
+  // Waits for the process to end (up to 20 s), returns its exit status, or
+  // -1 when it did not end or ended by a signal.
+  int wait_exit();
+  std::string stderr_text();  // what it wrote to standard error, after wait_exit
+
+ private:
+  nlohmann::json request(nlohmann::json command);
+
+  std::filesystem::path runtime_dir_;
+  bool own_runtime_dir_ = false;
+  pid_t pid_ = -1;
+  int stderr_fd_ = -1;
+  int ipc_fd_ = -1;
+  std::string ipc_buffer_;
+  int next_request_ = 1;
+  _XDisplay* display_ = nullptr;
+  unsigned long window_ = 0;
+  std::optional<int> exit_status_;
+};
+
+// Runs xdotool with these arguments and waits for it.
+void xdotool(const std::vector<std::string>& args);
+
+// Polls `condition` every 50 ms for up to 20 s.
+template <class F>
+bool eventually(F condition) {
+  for (int i = 0; i < 400; ++i) {
+    if (condition()) return true;
+    usleep(50000);
+  }
+  return false;
+}
+
+}  // namespace solo_test
