@@ -15,7 +15,9 @@ inline constexpr const char* child_surface_class = "VexaPlayerQZVChildSurface";
 
 // Owns one child window: destroying the handle hides and destroys the window.
 // The window belongs to the connection that made it, so the handle must not
-// outlive that XDisplay (closing the connection destroys the window too).
+// outlive that XDisplay (closing the connection destroys the window too); the
+// handle refers to the XDisplay object itself, which must not be moved
+// meanwhile.
 class ChildSurface {
 public:
     ChildSurface() = default;

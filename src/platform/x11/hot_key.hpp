@@ -19,7 +19,8 @@ inline constexpr Keysym keysym_space = 0x0020;   // XK_space
 inline constexpr Keysym keysym_left = 0xff51;    // XK_Left
 inline constexpr Keysym keysym_right = 0xff53;   // XK_Right
 
-// Holds the grab; the destructor releases it. Must not outlive its XDisplay.
+// Holds the grab; the destructor releases it. Refers to the XDisplay object,
+// which must stay in place (not moved) and outlive the grab.
 class HotKey {
 public:
     // Grabs `keysym` on the root window of `display` with no modifier, and

@@ -24,7 +24,8 @@ struct KeyEvent {
 // Reads the key events of one connection; the connection's other events are
 // consumed and dropped (a keyboard mapping change is applied first).
 // Construction asks the server for detectable auto-repeat, so that a held key
-// reports repeated presses without releases in between.
+// reports repeated presses without releases in between. The reader refers to
+// the XDisplay object, which must stay in place and outlive it.
 class KeyEventReader {
 public:
     explicit KeyEventReader(XDisplay& display);

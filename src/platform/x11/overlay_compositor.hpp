@@ -10,8 +10,10 @@
 // buffer, which is then copied onto the overlay. ARGB children are blended
 // over what lies beneath them, opaque ones replace it; InputOnly children
 // are skipped. A child's descendants are drawn into its off-screen pixmap by
-// the server, so the webview's native window (a child of the toplevel) and a
-// window libmpv makes inside a surface show as part of their child.
+// the server, so the webview's native window (a child of the toplevel) with
+// its own ARGB children and a window libmpv makes inside a surface show as
+// part of their child. (The server does not blend an ARGB window that sits
+// inside an opaque one: it shows as if opaque. No such window is made here.)
 //
 // The compositor works on its own connection and thread.
 
