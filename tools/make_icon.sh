@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the program icon (a pink play triangle on a dark rounded square) and
-# writes assets/vexaicon.ico (seven 32-bit PNG images, 16 to 256 px) and
-# assets/vexaicon-64.png. Run once by hand; the results are committed.
+# writes assets/vexaicon.ico (seven 32-bit PNG images, 16 to 256 px),
+# assets/vexaicon-64.png, assets/hicolor/ and the raw default window icon.
+# Run once by hand; the results are committed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=$here/assets
@@ -24,6 +25,11 @@ for s in "${sizes[@]}"; do
     -define png:exclude-chunks=date,time "PNG32:$work/icon-$s.png"
 done
 cp "$work/icon-64.png" "$out/vexaicon-64.png"
+# The same images for the installed hicolor theme.
+mkdir -p "$out/hicolor"
+for s in "${sizes[@]}"; do cp "$work/icon-$s.png" "$out/hicolor/vexaicon-$s.png"; done
+# The default window icon: the 16 px image as raw RGBA, compiled in.
+convert "$work/icon-16.png" -depth 8 "rgba:$here/config/default_icon_16.rgba"
 
 # ICO container: header, one directory entry per image, then the PNG bytes.
 python3 - "$out/vexaicon.ico" "$work" "${sizes[@]}" <<'PY'

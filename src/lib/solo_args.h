@@ -7,7 +7,7 @@
 namespace vexa {
 
 struct SoloArgs {
-  std::optional<std::string> path;
+  std::optional<std::string> path;  // UTF-8; absent when the command line names none
   bool emergency_stop = false;
 };
 

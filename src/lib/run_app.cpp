@@ -1,0 +1,90 @@
+#include "lib/run_app.h"
+
+#include "app_context.h"
+#include "embedded_icon.h"
+#include "lib/invoke_handler.h"
+#include "platform/event_loop.h"
+#include "platform/icon.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+
+namespace vexa {
+namespace {
+
+struct ContextJob {
+  config::AssetBundle bundle;
+  std::optional<platform::AppContext> context;
+};
+
+void *app_context_thread(void *data) {
+  auto *job = static_cast<ContextJob *>(data);
+  try {
+    job->context = config::generate_app_context(std::move(job->bundle));
+  } catch (const std::bad_alloc &) {
+    std::fputs("generated application context panicked during creation: out of memory\n", stderr);
+  }
+  return nullptr;
+}
+
+[[noreturn]] void fatal(const std::string &text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  std::exit(101);
+}
+
+platform::AppContext build_context_on_thread() {
+  ContextJob job{config::make_asset_bundle(), std::nullopt};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 8u * 1024u * 1024u);
+  pthread_t thread;
+  const int created = pthread_create(&thread, &attr, app_context_thread, &job);
+  pthread_attr_destroy(&attr);
+  if (created != 0) fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(created));
+  pthread_setname_np(thread, "app-context");
+  if (const int joined = pthread_join(thread, nullptr); joined != 0)
+    fatal(std::string("joining the application context thread failed: ") + std::strerror(joined));
+  if (!job.context) fatal("creating the application context failed");
+  return std::move(*job.context);
+}
+
+}  // namespace
+
+void run_app() {
+  platform::AppContext context = build_context_on_thread();
+  auto app = platform::AppBuilder()
+                 .setup(setup_launcher_window)
+                 .invoke_handler(invoke_handler)
+                 .build(std::move(context));
+  if (!app) fatal("error while running the application: " + app.error());
+  auto status = app->run();
+  if (!status) fatal("Failed to setup app: " + status.error());
+  std::fflush(stdout);
+  std::exit(*status);
+}
+
+std::expected<void, std::string> setup_launcher_window(platform::App &app) {
+  auto launcher = app.get_window(config::launcher_label);
+  if (!launcher) return {};
+  return set_embedded_window_icon(*launcher);
+}
+
+std::expected<void, std::string> set_embedded_window_icon(platform::Window &window) {
+  auto icon = platform::decode_ico(config::embedded_icon_file());
+  if (!icon) return std::unexpected(icon.error());
+  return window.set_icon(std::move(*icon));
+}
+
+void exit_application(platform::App &app, int code) {
+  if (platform::post_exit_request(code)) return;
+  app.cleanup_before_exit();
+  std::exit(code);
+}
+
+}  // namespace vexa

@@ -1,0 +1,30 @@
+#pragma once
+// The multi player: start-up, the event loop, and leaving the application.
+
+#include "platform/app.h"
+
+#include <expected>
+#include <string>
+
+namespace vexa {
+
+// Builds the application context on a thread of its own (8 MiB stack), builds
+// the application with the command handler and the setup hook, and runs the
+// event loop on this (the main) thread until the process ends. Exit statuses:
+// the loop's code (0), or 101 after a fatal start-up error written to standard
+// error ("Failed to setup app: {}" when a start-up window or the hook fails).
+[[noreturn]] void run_app();
+
+// The setup hook: sets the embedded icon on the window "launcher"; succeeds
+// without doing anything when there is none.
+std::expected<void, std::string> setup_launcher_window(platform::App &app);
+
+// Decodes the embedded icon (its 256 px image) and sets it on `window`.
+// Errors: the decoder's or the window layer's text; the window is unchanged then.
+std::expected<void, std::string> set_embedded_window_icon(platform::Window &window);
+
+// Leaves the application with `code`: queues an exit request, so the caller
+// finishes first; when the loop is gone, cleans up and ends the process at once.
+void exit_application(platform::App &app, int code);
+
+}  // namespace vexa
