@@ -93,6 +93,13 @@ ArgReader::ArgReader(std::string_view command, json args)
 ArgReader::ArgReader(std::string_view command, BytesPayload bytes)
     : command_(command), body_(bytes) {}
 
+ArgReader ArgReader::from_body(std::string_view command, std::string_view body, bool raw_body) {
+  if (raw_body) return ArgReader(command, BytesPayload{});
+  json args = json::parse(body, nullptr, false);
+  if (args.is_discarded()) args = nullptr;
+  return ArgReader(command, std::move(args));
+}
+
 std::string ArgReader::refuse(std::string_view key, std::string_view inner) const {
   return "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(inner);
 }

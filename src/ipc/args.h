@@ -44,6 +44,10 @@ class ArgReader {
  public:
   ArgReader(std::string_view command, nlohmann::json args);
   ArgReader(std::string_view command, BytesPayload bytes);
+  // From a call as the framework delivers it: the body as JSON text, or raw
+  // bytes when `raw_body`. Text that is not JSON counts as a body with no
+  // members, so every required key reports itself missing.
+  static ArgReader from_body(std::string_view command, std::string_view body, bool raw_body);
 
   // A JSON string.
   std::expected<std::string, std::string> text(std::string_view key) const;

@@ -39,15 +39,13 @@ void read_every_kind(const vexa::ArgReader& reader, const std::string& key) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  nlohmann::json body = nlohmann::json::parse(input, nullptr, false);
-  if (body.is_discarded()) return 0;  // the framework only delivers parsed JSON
-
   std::vector<std::string> keys{"id", "x", "abA", ""};
+  const nlohmann::json body = nlohmann::json::parse(input, nullptr, false);
   if (body.is_object()) {
     for (const auto& [key, value] : body.items()) keys.push_back(key);
   }
-  const vexa::ArgReader reader(kCommand, std::move(body));
-  const vexa::ArgReader bytes(kCommand, vexa::BytesPayload{});
+  const auto reader = vexa::ArgReader::from_body(kCommand, input, false);
+  const auto bytes = vexa::ArgReader::from_body(kCommand, input, true);
   for (const std::string& key : keys) {
     read_every_kind(reader, key);
     read_every_kind(bytes, key);

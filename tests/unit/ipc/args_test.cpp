@@ -116,6 +116,15 @@ TEST(ArgReader, RefusalNamesTheKeyAndCommandAsSent) {
             "invalid args `y` for command `tile_move`: command tile_move missing required key y");
 }
 
+TEST(ArgReader, FromTheFrameworksBody) {
+  EXPECT_EQ(ArgReader::from_body("tile_seek", R"({"id":"t","sec":5})", false).f64("sec").value(), 5.0);
+  EXPECT_EQ(ArgReader::from_body("tile_seek", "{not json", false).text("id").error(),
+            "invalid args `id` for command `tile_seek`: command tile_seek missing required key id");
+  EXPECT_EQ(ArgReader::from_body("tile_seek", R"({"id":"t"})", true).text("id").error(),
+            "invalid args `id` for command `tile_seek`: command tile_seek expected a value for key id "
+            "but the IPC call used a bytes payload");
+}
+
 TEST(ArgReader, QuotedStringsInRefusalsStayOnOneLine) {
   ArgReader r("c", json::parse(R"({"k":"a\"b\\c\n\t\r\u0000\u001b\u0085é"})"));
   EXPECT_EQ(r.i32("k").error(),
