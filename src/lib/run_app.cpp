@@ -56,10 +56,12 @@ platform::AppContext build_context_on_thread() {
 
 }  // namespace
 
-void run_app() {
+void run_app() { run_app_with_setup(setup_launcher_window); }
+
+void run_app_with_setup(platform::SetupHook hook) {
   platform::AppContext context = build_context_on_thread();
   auto app = platform::AppBuilder()
-                 .setup(setup_launcher_window)
+                 .setup(std::move(hook))
                  .invoke_handler(invoke_handler)
                  .build(std::move(context));
   if (!app) fatal("error while running the application: " + app.error());

@@ -15,6 +15,9 @@ namespace vexa {
 // error ("Failed to setup app: {}" when a start-up window or the hook fails).
 [[noreturn]] void run_app();
 
+// run_app with another setup hook in place of setup_launcher_window (tests).
+[[noreturn]] void run_app_with_setup(platform::SetupHook hook);
+
 // The setup hook: sets the embedded icon on the window "launcher"; succeeds
 // without doing anything when there is none.
 std::expected<void, std::string> setup_launcher_window(platform::App &app);

@@ -2,6 +2,8 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
+#include <iterator>
 #include "detail/str_cat.h"
 #include <memory>
 
@@ -87,6 +89,12 @@ std::expected<Icon, std::string> decode_ico(std::span<const std::uint8_t> file) 
   static constexpr std::uint8_t png_signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (image.size() < 8 || !std::equal(std::begin(png_signature), std::end(png_signature), image.begin()))
     return std::unexpected(std::string("ICO image is not a PNG"));
+  // The PNG loader hands back a partial image for a cut-off stream; a whole
+  // PNG ends with its IEND chunk.
+  static constexpr std::uint8_t png_end[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+  if (image.size() < 8 + sizeof png_end ||
+      !std::equal(std::begin(png_end), std::end(png_end), image.end() - sizeof png_end))
+    return std::unexpected(std::string("ICO image PNG is truncated"));
   return decode_png(image);
 }
 

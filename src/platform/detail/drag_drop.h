@@ -4,15 +4,9 @@
 
 #include "detail/window_host.h"
 
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace vexa::platform::detail {
 
 void install_drag_drop(WindowHost &host);
-
-// The local file paths of a text/uri-list (comments and non-file URIs skipped).
-std::vector<std::string> uri_list_to_paths(std::string_view uri_list);
 
 }  // namespace vexa::platform::detail
