@@ -1,0 +1,44 @@
+#include "key_handoff.h"
+
+namespace vexa {
+
+bool KeyHandoff::ask(const x11::KeyEvent& key) {
+  std::unique_lock lock(mutex_);
+  if (!serving_) return false;
+  const std::uint64_t number = ++asked_;
+  pending_ = key;
+  cv_.notify_all();
+  const bool answered = cv_.wait_for(lock, kKeyVerdictTimeout, [&] { return answered_ >= number; });
+  if (!answered) {
+    // Withdrawn: a late verdict for it is ignored.
+    pending_.reset();
+    return false;
+  }
+  return verdict_;
+}
+
+void KeyHandoff::serve(const std::function<bool(const x11::KeyEvent&)>& proc) {
+  std::unique_lock lock(mutex_);
+  serving_ = true;
+  for (;;) {
+    cv_.wait(lock, [&] { return pending_.has_value(); });
+    const x11::KeyEvent key = *pending_;
+    const std::uint64_t number = asked_;
+    pending_.reset();
+    lock.unlock();
+    const bool swallow = proc(key);
+    lock.lock();
+    if (asked_ == number) {
+      answered_ = number;
+      verdict_ = swallow;
+      cv_.notify_all();
+    }
+  }
+}
+
+KeyHandoff& key_handoff() {
+  static KeyHandoff handoff;
+  return handoff;
+}
+
+}  // namespace vexa

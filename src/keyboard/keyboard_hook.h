@@ -1,0 +1,35 @@
+#pragma once
+// The keyboard hook. X11 has no system-wide key interception, but the hook
+// acts only while a window of the program is in the foreground, and then X
+// delivers the keys to the program: so every key event the program receives
+// is handed, before GTK and the webview see it, to the hook thread, which runs
+// the hook procedure and answers whether the key is swallowed.
+
+#include <expected>
+#include <string>
+
+#include "platform/x11/key_events.hpp"
+
+namespace vexa {
+
+// Runs the hook's tests on one key event (decide_key_action over the live
+// state: click-through, the emergency-stop setting, app_is_foreground,
+// hook_tile_manager and its active tile) and posts the task of the key.
+// Answers true when the key is swallowed. Any thread with an X connection of
+// its own (the foreground test uses the calling thread's connection).
+bool keyboard_hook_proc(const x11::KeyEvent& key);
+
+// Thread body: installs the key filter on the main thread and then serves it,
+// running keyboard_hook_proc for each key event that the filter hands over,
+// for the rest of the process. When the filter cannot be installed (the event
+// loop is gone) it writes "SetWindowsHookEx WH_KEYBOARD_LL failed" to standard
+// error, clears keyboard_hook_running and ends.
+void keyboard_hook_thread();
+
+// Starts keyboard_hook_thread detached. The caller has switched
+// keyboard_hook_running from false to true and filled main_hwnd_slot,
+// hook_app_handle and hook_tile_manager. When no thread can be started the
+// flag is cleared again and the error comes back as text.
+std::expected<void, std::string> start_keyboard_hook_thread();
+
+}  // namespace vexa
