@@ -1,0 +1,182 @@
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "media_path/media_path.h"
+#include "mpv_command.h"
+#include "mpv_tile_ops.h"
+#include "platform/x11/child_surface.hpp"
+#include "platform/x11/monotonic_sleep.hpp"
+#include "platform/x11/window_control.hpp"
+#include "tile_lifecycle.h"
+#include "tile_stacking.h"
+#include "tile_status.h"
+#include "window/x_connection.h"
+
+namespace vexa {
+
+namespace {
+
+// Surfaces are named "vexaplayerqzv-child-{n}"; n counts every surface the
+// process ever made, from 0.
+std::atomic<std::uint64_t> surface_name_counter{0};
+
+constexpr std::array<std::string_view, 11> kAudioExtensions = {"mp3", "wav", "ogg",  "oga",  "m4a", "aac",
+                                                               "wma", "aif", "flac", "opus", "aiff"};
+
+// The text after the last '.' of the last path component; none when that
+// component has no '.' or only a leading one.
+std::optional<std::string> file_extension(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  return std::string(name.substr(dot + 1));
+}
+
+bool has_audio_extension(std::string_view path) {
+  std::optional<std::string> ext = file_extension(path);
+  if (!ext) return false;
+  for (char& c : *ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (std::string_view audio : kAudioExtensions) {
+    if (*ext == audio) return true;
+  }
+  return false;
+}
+
+TileError library_error(LibmpvError error) { return TileError::mpv(MpvCallError::from_library(std::move(error))); }
+
+TileError message_error(std::string text) { return TileError::mpv(MpvCallError::from_message(std::move(text))); }
+
+// The tile options, then the on-screen-display style.
+std::expected<void, TileError> configure_player(MpvPlayer& player, x11::WindowId surface) {
+  // libmpv takes the window id as a positive number below 2^32.
+  const auto wid = static_cast<std::int64_t>(static_cast<std::uint32_t>(surface));
+  std::expected<void, LibmpvError> set = mpv_set_int64(player, "wid", wid);
+  if (set) set = mpv_set_string(player, "vo", "gpu");
+  // So that vo=gpu also plays where the only OpenGL is a software one.
+  if (set) set = mpv_set_string(player, "gpu-sw", "yes");
+  if (set) set = mpv_set_string(player, "hwdec", "auto");
+  if (set) set = mpv_set_string(player, "keep-open", "yes");
+  if (set) set = mpv_set_flag(player, "keepaspect", true);
+  if (set) set = mpv_set_flag(player, "input-default-bindings", false);
+  if (set) set = mpv_set_flag(player, "input-vo-keyboard", false);
+  if (set) set = mpv_set_flag(player, "pause", false);
+  if (!set) return std::unexpected(library_error(set.error()));
+  if (auto styled = apply_tile_osd_style(player); !styled) return std::unexpected(TileError::mpv(styled.error()));
+  return {};
+}
+
+// The normalised path, which must name an existing file that is no folder.
+std::expected<std::string, TileError> existing_media_file(const std::string& path) {
+  auto normalized = normalize_media_path(path);
+  if (!normalized) return std::unexpected(message_error(normalized.error()));
+  std::error_code error;
+  const auto status = std::filesystem::status(*normalized, error);
+  if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+    return std::unexpected(message_error("file not found: " + *normalized));
+  return *normalized;
+}
+
+std::expected<void, TileError> load_first_candidate(MpvPlayer& player, const std::string& path) {
+  std::string failures;
+  for (const std::string& candidate : media_path_candidates(path)) {
+    auto loaded = run_mpv_command_argv(player.handle(), {"loadfile", candidate, "replace"});
+    if (loaded) return {};
+    if (!failures.empty()) failures += "; ";
+    failures += candidate + " -> " + loaded.error().message;
+  }
+  return std::unexpected(message_error("loadfile failed for " + path + ": " + failures));
+}
+
+void sleep_ms(int ms) { x11::sleep_for(std::chrono::milliseconds(ms)); }
+
+// True when the file has no video: known from a sound extension at once,
+// else after waiting up to 40 x 25 ms for a video stream.
+bool wait_sound_only(MpvPlayer& player, const std::string& path) {
+  if (has_audio_extension(path)) return true;
+  for (int i = 0; i < 40; ++i) {
+    if (has_video(player)) return false;
+    sleep_ms(25);
+  }
+  return !has_video(player);
+}
+
+double wait_duration(MpvPlayer& player) {
+  for (int i = 0; i < 25; ++i) {
+    if (media_duration(player) > 0) break;
+    sleep_ms(20);
+  }
+  return media_duration(player);
+}
+
+}  // namespace
+
+std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::string id, std::string path,
+                                                  std::int32_t x, std::int32_t y, std::int32_t width,
+                                                  std::int32_t height) {
+  const ScreenRect screen = manager.screen_rect.copy();
+  const TileRectI rect = clamp_tile_rect(TileRectI{x, y, width, height}, screen.width, screen.height);
+  const TileRectI physical = surface_rect(rect, manager.scale());
+
+  x11::XDisplay* display = thread_x_display();
+  if (!display) return std::unexpected(TileError::native("no X connection"));
+  // Declared before the player: on a failure the player goes first, then the
+  // surface it rendered into.
+  const std::uint64_t n = surface_name_counter.fetch_add(1);
+  auto made = x11::create_child_surface(*display, manager.overlay_hwnd,
+                                        {physical.x, physical.y, physical.width, physical.height},
+                                        x11::child_surface_class, "vexaplayerqzv-child-" + std::to_string(n));
+  if (!made) return std::unexpected(TileError::native(made.error().text));
+  x11::ChildSurface surface = std::move(*made);
+  // Beneath every other child before it is shown, so it never covers the page.
+  auto placed = x11::lower_window(*display, surface.id());
+  if (placed) placed = x11::show_window(*display, surface.id());
+  if (!placed) return std::unexpected(TileError::native(placed.error().text));
+
+  auto created = create_player();
+  if (!created) return std::unexpected(library_error(created.error()));
+  MpvPlayer player = std::move(*created);
+  if (auto configured = configure_player(player, surface.id()); !configured) return std::unexpected(configured.error());
+
+  // From here a failure stops and detaches the player before it is released.
+  auto fail = [&player](TileError error) {
+    stop_and_drop_player(std::move(player));
+    return std::unexpected(std::move(error));
+  };
+  auto file = existing_media_file(path);
+  if (!file) return fail(file.error());
+  if (auto loaded = load_first_candidate(player, *file); !loaded) return fail(loaded.error());
+  std::expected<void, LibmpvError> set = mpv_set_int64(player, "volume", 100);
+  if (set) set = mpv_set_string(player, "loop-file", "inf");
+  if (!set) return fail(library_error(set.error()));
+
+  const bool sound_only = wait_sound_only(player, path);
+  const double duration = wait_duration(player);
+  double position = tile_position(player);
+  if (duration > 0 && position > duration) position = duration;
+  const bool playing = is_playing(player);
+
+  {
+    auto tiles = manager.tile_map.lock();
+    auto tile = std::make_unique<Tile>(std::move(surface), std::move(player), rect);
+    // A tile already under this identifier is torn down here, under the lock.
+    (*tiles)[id] = std::move(tile);
+  }
+  manager.z_order.lock()->push_back(id);
+
+  if (auto activated = activate_tile(manager, id); !activated) return std::unexpected(activated.error());
+  prune_tile_surfaces(manager);
+  return CreatedTile{rect.x, rect.y, rect.width, rect.height, position, duration, sound_only, playing};
+}
+
+}  // namespace vexa

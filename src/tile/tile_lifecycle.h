@@ -1,0 +1,62 @@
+#pragma once
+// Making, removing and activating tiles. All run on the main thread with
+// none of the manager's mutexes held.
+
+#include <cstdint>
+#include <expected>
+#include <string>
+
+#include "tile_error.h"
+#include "tile_manager.h"
+
+namespace vexa {
+
+// What create_tile answers: the rectangle as stored (clamped, logical pixels)
+// and the first readings of the new player.
+struct CreatedTile {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  double position = 0;
+  double duration = 0;  // 0 when none could be read
+  bool sound_only = false;
+  bool is_playing = false;
+};
+
+// Makes a tile for the file at `path` under `id`: the rectangle is clamped to
+// the screen; a child surface of the overlay is created beneath the page; a
+// player is set up to render into it and loads the first path form libmpv
+// accepts; then it waits (bounded, on this thread, no mutex held) for the
+// video (at most 40 x 25 ms; skipped for a sound file's extension) and the
+// duration (at most 25 x 20 ms), registers the tile (a tile already under
+// `id` is torn down) and activates it.
+// Errors:
+//   Native {X error}   the surface cannot be created or placed
+//   Mpv {library}      libmpv is not 2.x, cannot be created or initialised, or
+//                      an option or property cannot be set
+//   Mpv {message}      the path does not normalise (that text);
+//                      "file not found: {path}" (missing, or a directory);
+//                      "loadfile failed for {path}: {c -> error; ...}"
+//   the error of activate_tile (the tile then stays registered)
+// On every failure before registration the manager is unchanged and the
+// surface and the player are released.
+std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::string id, std::string path,
+                                                  std::int32_t x, std::int32_t y, std::int32_t width,
+                                                  std::int32_t height);
+
+// Unregisters the tile (map, z_order; the most recent remaining tile of
+// z_order becomes active when it was the active one), tears it down, restacks
+// and prunes, counts a click-through change, ends any drag, refreshes the
+// overlay's children, and with no tile left re-applies the current
+// click-through state. Error: NotFound (nothing changes).
+std::expected<void, TileError> destroy_tile(TileManager& manager, const std::string& id);
+
+// destroy_tile for every tile, in map order; errors dropped.
+void destroy_all_tiles(TileManager& manager);
+
+// Makes the tile active, moves it to the end of z_order and restacks.
+// Error: NotFound (nothing changes).
+std::expected<void, TileError> activate_tile(TileManager& manager, const std::string& id);
+
+}  // namespace vexa

@@ -1,0 +1,27 @@
+#pragma once
+// Stacking of the tiles' surfaces beneath the page, and removal of surfaces
+// no tile owns. Call with none of the manager's mutexes held.
+
+#include <expected>
+#include <vector>
+
+#include "platform/x11/window_id.hpp"
+#include "tile_error.h"
+#include "tile_manager.h"
+
+namespace vexa {
+
+// With no tile: nothing at all. Otherwise every surface goes to the bottom in
+// the tile map's order (the first of the map ends highest), the active tile's
+// surface (if the active identifier names a tile) to the top, and then every
+// child of the overlay that is not a surface above them all. Never fails.
+std::expected<void, TileError> restack_tiles(TileManager& manager);
+
+// The live tile surface list becomes list_tile_surfaces, and every child
+// surface of the overlay not in it is hidden and destroyed.
+void prune_tile_surfaces(TileManager& manager);
+
+// The surfaces of the tiles that have one, in the tile map's order.
+std::vector<x11::WindowId> list_tile_surfaces(TileManager& manager);
+
+}  // namespace vexa

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/x11/pointer.hpp"
+#include "tile/mpv_tile_ops.h"
+#include "tile/tile_layout.h"
+#include "tile/tile_lifecycle.h"
+#include "tile/tile_playback.h"
+#include "tile/tile_stacking.h"
+#include "tile/tile_status.h"
+#include "tile_test_support.h"
+#include "window/passthrough.h"
+#include "window/passthrough_state.h"
+#include "window/tile_surface_list.h"
+
+namespace vexa {
+namespace {
+
+using namespace vexa::testing;
+
+class Tiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    overlay();
+    (void)apply_passthrough_flag(false);
+    manager = make_manager();
+  }
+  void TearDown() override {
+    destroy_all_tiles(*manager);
+    (void)apply_passthrough_flag(false);
+  }
+
+  CreatedTile create(const std::string& id, const std::string& file, TileRectI r = {100, 100, 640, 400}) {
+    auto created = create_tile(*manager, id, fixture(file), r.x, r.y, r.width, r.height);
+    EXPECT_TRUE(created) << (created ? "" : created.error().text());
+    return created.value_or(CreatedTile{});
+  }
+
+  x11::WindowId surface_of(const std::string& id) {
+    auto tiles = manager->tile_map.lock();
+    Tile* tile = find_tile(*tiles, id);
+    return tile ? tile->surface.id() : 0;
+  }
+
+  // Right after a restack: the page above every surface, the active tile's
+  // surface highest among the surfaces and the others in the tile map's order.
+  void expect_restacked() {
+    EXPECT_TRUE(surfaces_beneath_page());
+    std::vector<x11::WindowId> expected = list_tile_surfaces(*manager);
+    if (auto active = active_tile_id(*manager)) {
+      const x11::WindowId top = surface_of(*active);
+      std::erase(expected, top);
+      expected.insert(expected.begin(), top);
+    }
+    EXPECT_EQ(overlay().surfaces(), expected);
+  }
+
+  std::vector<std::string> z_order() { return manager->z_order.copy(); }
+
+  std::shared_ptr<TileManager> manager;
+};
+
+TEST_F(Tiles, CreatesATileForEachKindOfMedia) {
+  struct Case {
+    std::string file;
+    bool sound_only;
+    bool has_length;
+  };
+  const Case cases[] = {
+      {"video_audio.mp4", false, true},
+      {"video_only.mkv", false, true},
+      {"audio_only.mp3", true, true},
+      {"empty.mp4", true, false},  // nothing to play: no video after the wait, no length
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CreatedTile created = create(c.file, c.file, {-10, -10, 50, 50});
+    EXPECT_EQ((TileRectI{created.x, created.y, created.width, created.height}), (TileRectI{0, 0, 120, 120}));
+    EXPECT_EQ(created.sound_only, c.sound_only);
+    if (c.has_length) {
+      EXPECT_NEAR(created.duration, 10.0, 0.2);
+    } else {
+      EXPECT_EQ(created.duration, 0.0);
+    }
+    EXPECT_GE(created.position, 0.0);
+    EXPECT_LE(created.position, std::max(created.duration, 0.0) + 1e-9);
+    EXPECT_EQ(active_tile_id(*manager), c.file);
+    EXPECT_EQ(z_order().back(), c.file);
+    EXPECT_EQ(child_surface_snapshot(), list_tile_surfaces(*manager));
+    expect_restacked();
+  }
+  CreatedTile wide = create("wide", "audio_only.mp3", {500, 990, 3000, 200});
+  EXPECT_EQ((TileRectI{wide.x, wide.y, wide.width, wide.height}), (TileRectI{0, 880, 1920, 200}));
+  EXPECT_TRUE(wide.is_playing);
+}
+
+TEST_F(Tiles, AFailedCreationLeavesNothingBehind) {
+  const std::string folder = std::filesystem::path(fixture("video_audio.mp4")).parent_path().string();
+  const std::string missing = folder + "/missing.mp4";
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {folder, "mpv: file not found: " + folder},
+      {missing, "mpv: cannot access " + missing + ": No such file or directory (os error 2)"},
+      {"relative.mp4", "mpv: relative path not supported: relative.mp4"},
+      {"   ", "mpv: empty path"},
+  };
+  auto fails_as_expected = [&](const Case& c) {
+    auto created = create_tile(*manager, "new", c.path, 0, 0, 400, 300);
+    ASSERT_FALSE(created);
+    EXPECT_EQ(created.error().text(), c.error);
+  };
+
+  // With no tile alive: every libmpv instance made is ended again (each runs
+  // threads of its own until then). A first tile made and destroyed counts
+  // the threads the libraries keep for the whole process.
+  create("warm", "video_audio.mp4");
+  ASSERT_TRUE(destroy_tile(*manager, "warm"));
+  const int baseline = settled_thread_count();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    fails_as_expected(c);
+    EXPECT_TRUE(overlay().surfaces().empty());
+    EXPECT_TRUE(threads_back_to(baseline)) << thread_count() << " threads, " << baseline << " before";
+  }
+
+  // With a tile: the manager and the overlay's children stay as they were.
+  create("kept", "audio_only.mp3");
+  const auto children = overlay().children();
+  const auto order = z_order();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    fails_as_expected(c);
+    EXPECT_EQ(overlay().children(), children);
+    EXPECT_EQ(z_order(), order);
+    EXPECT_EQ(active_tile_id(*manager), "kept");
+    EXPECT_EQ(manager->tile_map.lock()->size(), 1u);
+  }
+}
+
+TEST_F(Tiles, DestroyingPicksTheMostRecentlyActivatedTile) {
+  for (const char* id : {"a", "b", "c"}) create(id, "audio_only.mp3");
+  ASSERT_EQ(z_order(), (std::vector<std::string>{"a", "b", "c"}));
+  const x11::WindowId c_surface = surface_of("c");
+
+  ASSERT_TRUE(destroy_tile(*manager, "c"));
+  EXPECT_EQ(active_tile_id(*manager), "b");
+  EXPECT_FALSE(exists(c_surface));
+  expect_restacked();
+
+  ASSERT_TRUE(destroy_tile(*manager, "a"));
+  EXPECT_EQ(active_tile_id(*manager), "b");
+  EXPECT_EQ(z_order(), (std::vector<std::string>{"b"}));
+  expect_restacked();
+
+  const auto epoch = passthrough_epoch.load();
+  auto unknown = destroy_tile(*manager, "zzz");
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().text(), "tile not found: zzz");
+  EXPECT_EQ(passthrough_epoch.load(), epoch);
+
+  // The last tile: the click-through state (on here) is applied once more.
+  ASSERT_TRUE(apply_passthrough_flag(true));
+  ASSERT_TRUE(overlay().surfaces().size() == 1);
+  drag_active = true;
+  const auto before_last = passthrough_epoch.load();
+  ASSERT_TRUE(destroy_tile(*manager, "b"));
+  EXPECT_EQ(active_tile_id(*manager), std::nullopt);
+  EXPECT_TRUE(z_order().empty());
+  EXPECT_TRUE(overlay().surfaces().empty());
+  EXPECT_EQ(passthrough_epoch.load(), before_last + 2);  // the removal, then the re-applied state
+  EXPECT_TRUE(passthrough_enabled.load());
+  EXPECT_FALSE(overlay().takes_input());
+  EXPECT_FALSE(drag_active.load());
+}
+
+TEST_F(Tiles, ActivationMovesTheTileToTheEndOfTheOrderAndRestacks) {
+  for (const char* id : {"a", "b", "c"}) create(id, "audio_only.mp3");
+  for (const char* id : {"a", "a", "b"}) {
+    ASSERT_TRUE(activate_tile(*manager, id));
+    EXPECT_EQ(active_tile_id(*manager), id);
+    expect_restacked();
+  }
+  EXPECT_EQ(z_order(), (std::vector<std::string>{"c", "a", "b"}));
+  auto unknown = activate_tile(*manager, "nope");
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().text(), "tile not found: nope");
+  EXPECT_EQ(active_tile_id(*manager), "b");
+  EXPECT_EQ(z_order(), (std::vector<std::string>{"c", "a", "b"}));
+}
+
+TEST_F(Tiles, RestackWithoutAnActiveTilePushesEverySurfaceDown) {
+  for (const char* id : {"a", "b"}) create(id, "audio_only.mp3");
+  *manager->active_id.lock() = "gone";
+  ASSERT_TRUE(restack_tiles(*manager));
+  EXPECT_TRUE(surfaces_beneath_page());
+  EXPECT_EQ(overlay().surfaces(), list_tile_surfaces(*manager));
+}
+
+TEST_F(Tiles, ASecondTileUnderTheSameIdentifierReplacesTheFirst) {
+  create("x", "audio_only.mp3");
+  const x11::WindowId first = surface_of("x");
+  create("x", "audio_only.mp3");
+  EXPECT_FALSE(exists(first));
+  EXPECT_EQ(manager->tile_map.lock()->size(), 1u);
+  EXPECT_EQ(z_order(), (std::vector<std::string>{"x", "x"}));
+  ASSERT_TRUE(destroy_tile(*manager, "x"));
+  EXPECT_TRUE(z_order().empty());
+  EXPECT_TRUE(overlay().surfaces().empty());
+}
+
+TEST_F(Tiles, RelayoutClampsAndPlacesSurfacesInPhysicalPixels) {
+  create("plain", "audio_only.mp3", {1000, 500, 800, 450});
+  create("big", "audio_only.mp3", {10, 20, 400, 300});
+  {
+    auto tiles = manager->tile_map.lock();
+    Tile* big = find_tile(*tiles, "big");
+    big->restore_rect = big->rect();
+    big->expanded = true;
+  }
+  auto geometry = [&](const std::string& id) {
+    auto g = x11::window_geometry(test_display(), surface_of(id));
+    return g ? TileRectI{g->x, g->y, static_cast<int>(g->width), static_cast<int>(g->height)} : TileRectI{};
+  };
+  auto stored = [&](const std::string& id) {
+    auto tiles = manager->tile_map.lock();
+    return find_tile(*tiles, id)->rect();
+  };
+
+  relayout_tiles(*manager, 1280, 720, 1.0);
+  EXPECT_EQ(stored("plain"), (TileRectI{480, 270, 800, 450}));
+  EXPECT_EQ(geometry("plain"), (TileRectI{480, 270, 800, 414}));
+  EXPECT_EQ(stored("big"), (TileRectI{0, 0, 1280, 720}));
+  EXPECT_EQ(geometry("big"), (TileRectI{0, 0, 1280, 684}));
+  {
+    auto tiles = manager->tile_map.lock();
+    EXPECT_EQ(find_tile(*tiles, "big")->restore_rect, (TileRectI{10, 20, 400, 300}));
+  }
+  expect_restacked();
+
+  relayout_tiles(*manager, 1280, 720, 2.0);
+  EXPECT_EQ(manager->scale(), 2.0);
+  EXPECT_EQ(geometry("plain"), (TileRectI{960, 540, 1600, 828}));
+  EXPECT_EQ(geometry("big"), (TileRectI{0, 0, 2560, 1368}));
+
+  for (double bad : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN()}) {
+    relayout_tiles(*manager, 100, 60, bad);
+    EXPECT_EQ(manager->scale(), 0.01) << bad;
+    EXPECT_EQ(stored("plain"), (TileRectI{0, 0, 120, 120}));
+    EXPECT_EQ(geometry("plain"), (TileRectI{0, 0, 1, 1}));  // 120 x 84 at 0.01
+  }
+  EXPECT_EQ(*manager->screen_rect.lock(), (ScreenRect{0, 0, 100, 60}));
+}
+
+TEST_F(Tiles, ThePollerReportsEveryTileInMapOrder) {
+  create("one", "video_audio.mp4");
+  create("two", "audio_only.mp3");
+  ASSERT_TRUE(toggle_tile_playback(*manager, "two").has_value());
+
+  std::vector<std::string> map_order;
+  for (const auto& [id, tile] : *manager->tile_map.lock()) map_order.push_back(id);
+
+  auto received = std::make_shared<std::pair<std::mutex, std::vector<TileStatus>>>();
+  std::thread([received, m = manager] {
+    tile_progress_poller(
+        [received](const TileStatus& s) {
+          std::lock_guard lock(received->first);
+          received->second.push_back(s);
+        },
+        m);
+  }).detach();
+  std::vector<TileStatus> statuses;
+  for (int i = 0; i < 500 && statuses.size() < 6; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::lock_guard lock(received->first);
+    statuses = received->second;
+  }
+  ASSERT_GE(statuses.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const TileStatus& s = statuses[i];
+    EXPECT_EQ(s.id, map_order[i % 2]);
+    EXPECT_NEAR(s.duration, 10.0, 0.2);
+    EXPECT_GE(s.position, 0.0);
+    EXPECT_EQ(s.is_playing, s.id == "one") << s.id;
+  }
+  // The poller keeps its reference; the tiles go now, and it reports none.
+  destroy_all_tiles(*manager);
+  EXPECT_TRUE(sample_all_tiles(*manager).empty());
+}
+
+TEST_F(Tiles, PlaybackToggleSeekAndStatusOfTheActiveTile) {
+  std::vector<TileStatus> sent;
+  TileStatusSink sink = [&](const TileStatus& s) { sent.push_back(s); };
+  auto no_active = seek_active_relative(*manager, 10);
+  ASSERT_FALSE(no_active);
+  EXPECT_EQ(no_active.error().text(), "tile not found: active");
+  sample_tile_status(*manager, sink);
+  EXPECT_TRUE(sent.empty());
+
+  create("v", "video_audio.mp4");
+  EXPECT_EQ(toggle_tile_playback(*manager, "v"), false);
+  auto unknown = toggle_tile_playback(*manager, "w");
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().text(), "tile not found: w");
+
+  auto position = [&] {
+    auto tiles = manager->tile_map.lock();
+    return tile_position(find_tile(*tiles, "v")->mpv);
+  };
+  auto settles_near = [&](double target) {
+    for (int i = 0; i < 300; ++i) {
+      if (std::abs(position() - target) < 0.05) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  ASSERT_TRUE(seek_active_relative(*manager, 4));  // paused at about 0: to 4
+  EXPECT_TRUE(settles_near(4.0)) << position();
+  ASSERT_TRUE(seek_active_relative(*manager, -10));  // below 0: to 0
+  EXPECT_TRUE(settles_near(0.0)) << position();
+
+  sample_tile_status(*manager, {});  // no sink yet: nothing to send through
+  sample_tile_status(*manager, sink);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, "v");
+  EXPECT_FALSE(sent[0].is_playing);
+  EXPECT_NEAR(sent[0].duration, 10.0, 0.2);
+  EXPECT_EQ(toggle_tile_playback(*manager, "v"), true);
+}
+
+}  // namespace
+}  // namespace vexa
