@@ -1,0 +1,167 @@
+// The real executable under X: the launcher it shows, and how start-up ends.
+#include "lib/run_app.h"
+
+#include <gtest/gtest.h>
+
+// After GoogleTest: Xlib defines macros such as None and Bool.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Display_ {
+  Display *d = XOpenDisplay(nullptr);
+  ~Display_() {
+    if (d) XCloseDisplay(d);
+  }
+};
+
+std::vector<unsigned long> cardinals(Display *d, Window w, const char *name, Atom type) {
+  Atom actual;
+  int format;
+  unsigned long count = 0, rest = 0;
+  unsigned char *data = nullptr;
+  std::vector<unsigned long> out;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, type, &actual, &format, &count, &rest,
+                         &data) == Success && data && format == 32) {
+    auto *values = reinterpret_cast<unsigned long *>(data);
+    out.assign(values, values + count);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+// Mapped top-level windows (children of the root) owned by `pid`.
+std::vector<Window> mapped_windows_of(Display *d, pid_t pid) {
+  Window root_return, parent;
+  Window *children = nullptr;
+  unsigned int n = 0;
+  std::vector<Window> out;
+  XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &n);
+  for (unsigned int i = 0; i < n; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+    auto owner = cardinals(d, children[i], "_NET_WM_PID", XA_CARDINAL);
+    if (!owner.empty() && static_cast<pid_t>(owner[0]) == pid) out.push_back(children[i]);
+  }
+  if (children) XFree(children);
+  return out;
+}
+
+template <class F>
+bool wait_until(F ready, std::chrono::seconds limit = std::chrono::seconds(60)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+int wait_status(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Startup, LauncherIsTheOneWindowAndClosingItEndsWithStatusZero) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(VEXA_EXECUTABLE, VEXA_EXECUTABLE, static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  Display_ x;
+  ASSERT_TRUE(x.d);
+  Display *d = x.d;
+  Window launcher = 0;
+  // The icon is set by the setup hook once the window exists.
+  ASSERT_TRUE(wait_until([&] {
+    auto windows = mapped_windows_of(d, pid);
+    if (windows.size() != 1) return false;
+    launcher = windows[0];
+    auto icon = cardinals(d, launcher, "_NET_WM_ICON", XA_CARDINAL);
+    return icon.size() >= 2 && icon[0] == 256;
+  })) << "no launcher with the 256 px icon";
+
+  auto icon = cardinals(d, launcher, "_NET_WM_ICON", XA_CARDINAL);
+  EXPECT_EQ(icon[1], 256u);
+  EXPECT_EQ(icon.size(), 2u + 256u * 256u);  // only the 256 px image
+
+  XTextProperty name;
+  ASSERT_TRUE(XGetWMName(d, launcher, &name));
+  EXPECT_STREQ(reinterpret_cast<char *>(name.value), "VexaPlayerQZV");
+  XFree(name.value);
+
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(d, launcher, &a));
+  EXPECT_EQ(a.width, 520);
+  EXPECT_EQ(a.height, 700);
+  int x_pos = 0, y_pos = 0;
+  Window child;
+  XTranslateCoordinates(d, launcher, DefaultRootWindow(d), 0, 0, &x_pos, &y_pos, &child);
+  const Screen *screen = DefaultScreenOfDisplay(d);
+  EXPECT_EQ(x_pos, (screen->width - 520) / 2);
+  EXPECT_EQ(y_pos, (screen->height - 700) / 2);
+
+  // Motif hints: flags has decorations, decorations 0.
+  auto motif = cardinals(d, launcher, "_MOTIF_WM_HINTS", AnyPropertyType);
+  ASSERT_GE(motif.size(), 3u);
+  EXPECT_TRUE(motif[0] & 2);
+  EXPECT_EQ(motif[2], 0u);
+
+  XSizeHints hints;
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(d, launcher, &hints, &supplied));
+  ASSERT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+  EXPECT_EQ(hints.min_width, 520);
+  EXPECT_EQ(hints.max_width, 520);
+  EXPECT_EQ(hints.min_height, 700);
+  EXPECT_EQ(hints.max_height, 700);
+
+  // Close it as a window manager's close button would.
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = launcher;
+  close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, launcher, False, NoEventMask, &close);
+  XFlush(d);
+  EXPECT_EQ(wait_status(pid), 0);
+}
+
+TEST(Startup, FailingSetupHookEndsWithStatus101) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(pipe_fds[1], STDERR_FILENO);
+    close(pipe_fds[0]);
+    vexa::run_app_with_setup(
+        [](vexa::platform::App &) -> std::expected<void, std::string> { return std::unexpected("hook refused"); });
+  }
+  close(pipe_fds[1]);
+  std::string err;
+  char buf[4096];
+  for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<std::size_t>(n));
+  close(pipe_fds[0]);
+  EXPECT_EQ(wait_status(pid), 101);
+  EXPECT_NE(err.find("Failed to setup app: hook refused"), std::string::npos) << err;
+}
+
+
+}  // namespace
