@@ -63,6 +63,8 @@ OpResult Window::set_ignore_cursor_events(bool v) {
     } else {
       gtk_widget_input_shape_combine_region(h.window, nullptr);
     }
+    // Other X connections (the input threads) read the shape at once.
+    gdk_display_flush(gtk_widget_get_display(h.window));
   });
 }
 
@@ -74,10 +76,7 @@ OpResult Window::set_shadow(bool) {
 OpResult Window::set_size(double width, double height) {
   if (!(width > 0 && height > 0)) return std::unexpected(detail::str_cat("invalid window size ", width, "x", height));
   return operate(host_, [width, height](WindowHost &h) {
-    const int w = static_cast<int>(width + 0.5), hh = static_cast<int>(height + 0.5);
-    // A non-resizable window follows its child's size request.
-    if (!gtk_window_get_resizable(gtk(h))) gtk_widget_set_size_request(GTK_WIDGET(h.webview), w, hh);
-    gtk_window_resize(gtk(h), w, hh);
+    detail::set_inner_size(h, static_cast<int>(width + 0.5), static_cast<int>(height + 0.5));
   });
 }
 
@@ -115,7 +114,7 @@ OpResult Window::start_dragging() {
 
 OpResult Window::toggle_maximize() {
   return operate(host_, [](WindowHost &h) {
-    if (!gtk_window_get_resizable(gtk(h))) return;
+    if (!h.resizable) return;
     gtk_window_is_maximized(gtk(h)) ? gtk_window_unmaximize(gtk(h)) : gtk_window_maximize(gtk(h));
   });
 }
@@ -200,7 +199,7 @@ std::expected<bool, std::string> Window::is_decorated() const {
   return query<bool>(host_, [](WindowHost &h) { return static_cast<bool>(gtk_window_get_decorated(gtk(h))); });
 }
 std::expected<bool, std::string> Window::is_resizable() const {
-  return query<bool>(host_, [](WindowHost &h) { return static_cast<bool>(gtk_window_get_resizable(gtk(h))); });
+  return query<bool>(host_, [](WindowHost &h) { return h.resizable; });
 }
 std::expected<bool, std::string> Window::is_maximized() const {
   return query<bool>(host_, [](WindowHost &h) { return static_cast<bool>(gtk_window_is_maximized(gtk(h))); });

@@ -118,6 +118,20 @@ void WindowHost::dispatch(const WindowEvent &event) {
   for (auto &listener : copy) listener(event);
 }
 
+void set_inner_size(WindowHost &host, int width, int height) {
+  GtkWindow *window = GTK_WINDOW(host.window);
+  // GTK's own non-resizable mode sizes the window from the webview's content
+  // size, which never shrinks; size hints leave the size to us.
+  if (!host.resizable) {
+    GdkGeometry fixed{};
+    fixed.min_width = fixed.max_width = width;
+    fixed.min_height = fixed.max_height = height;
+    gtk_window_set_geometry_hints(window, nullptr, &fixed, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  }
+  gtk_window_set_default_size(window, width, height);
+  gtk_window_resize(window, width, height);
+}
+
 std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definition) {
   AppCore *core = app_core();
   auto host = std::make_shared<WindowHost>();
@@ -128,7 +142,7 @@ std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definitio
   host->window = GTK_WIDGET(window);
   gtk_window_set_title(window, definition.title.c_str());
   gtk_window_set_decorated(window, definition.decorations);
-  gtk_window_set_resizable(window, definition.resizable);
+  host->resizable = definition.resizable;
   gtk_window_set_deletable(window, definition.closable);
   gtk_window_set_accept_focus(window, definition.focusable);
   gtk_window_set_focus_on_map(window, definition.focus);
@@ -136,7 +150,7 @@ std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definitio
   gtk_window_set_keep_below(window, definition.always_on_bottom);
   gtk_window_set_skip_taskbar_hint(window, definition.skip_taskbar);
   if (definition.visible_on_all_workspaces) gtk_window_stick(window);
-  gtk_window_set_default_size(window, static_cast<int>(definition.width), static_cast<int>(definition.height));
+  set_inner_size(*host, static_cast<int>(definition.width), static_cast<int>(definition.height));
   if (definition.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   if (core && core->context.default_icon.width > 0) {
     GdkPixbuf *icon = pixbuf_from_icon(core->context.default_icon);
@@ -158,10 +172,6 @@ std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definitio
     webkit_web_view_set_background_color(host->webview, &clear);
     g_signal_connect(host->webview, "draw", G_CALLBACK(clear_before_draw), nullptr);
   }
-  // A non-resizable window takes its size from its child.
-  if (!definition.resizable)
-    gtk_widget_set_size_request(GTK_WIDGET(host->webview), static_cast<int>(definition.width),
-                                static_cast<int>(definition.height));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->webview));
   g_signal_connect(host->webview, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   if (definition.drag_drop_enabled) install_drag_drop(*host);

@@ -31,6 +31,7 @@ struct WindowHost {
   GtkWidget *window = nullptr;   // GtkWindow; owned by GTK (destroyed on close)
   WebKitWebView *webview = nullptr;
   std::atomic<bool> alive{true};
+  bool resizable = true;  // the user may resize it (a fixed one keeps min = max size hints)
 
   std::mutex listeners_mutex;
   std::vector<std::function<void(const WindowEvent &)>> listeners;
@@ -41,6 +42,10 @@ struct WindowHost {
   // Hands an event to every listener (main thread).
   void dispatch(const WindowEvent &event);
 };
+
+// Sets the inner size in logical pixels; a fixed-size window gets matching
+// min and max size hints, which is how X says "not resizable" (main thread).
+void set_inner_size(WindowHost &host, int width, int height);
 
 // Builds the native window and webview for a definition (main thread).
 std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definition);

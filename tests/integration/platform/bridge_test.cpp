@@ -1,0 +1,295 @@
+// The real webview with the embedded page: commands, events, the grant, the
+// origin rules and window operations, driven by script evaluated in the page
+// from a thread other than the main thread.
+#include "app_context.h"
+#include "platform/app.h"
+#include "platform/event_loop.h"
+#include "platform/worker_pool.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+// After GoogleTest: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace vexa::platform {
+namespace {
+
+using nlohmann::json;
+
+// Runs `body` in the page and waits for its JSON result (or the script error).
+json js(Window window, const std::string &body) {
+  std::promise<std::expected<std::string, std::string>> done;
+  auto answer = done.get_future();
+  window.run_script(body, [&done](std::expected<std::string, std::string> r) { done.set_value(std::move(r)); });
+  auto result = answer.get();
+  if (!result) return json{{"script_error", result.error()}};
+  return json::parse(*result);
+}
+
+// Waits (without a time assertion) until the page has its bridge and has loaded.
+void wait_for_page(Window window) {
+  for (int i = 0; i < 600; ++i) {
+    if (js(window, "return !!window.__VEXA__ && document.readyState === 'complete';") == json(true)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  FAIL() << "page of " << window.label() << " never loaded";
+}
+
+// The rejection text of an invocation, or "resolved: <value>".
+const char *capture = R"(
+  const settle = (p) => p.then((v) => 'resolved: ' + JSON.stringify(v), (e) => (typeof e === 'string' ? 'rejected: ' + e : 'rejected non-string'));
+)";
+
+bool handler(App &, Invocation &call) {
+  if (call.command == "test_echo") {
+    // Raw bodies are bytes: answer them as a list of byte values.
+    json body = call.body;
+    if (call.raw_body) body = json(std::vector<unsigned char>(call.body.begin(), call.body.end()));
+    call.responder.resolve(json{{"label", call.window_label}, {"raw", call.raw_body}, {"body", body}}.dump());
+    return true;
+  }
+  if (call.command == "test_async") {
+    spawn_worker_task([responder = std::move(call.responder)]() mutable {
+      responder.resolve(json(is_main_thread() ? "main" : "worker").dump());
+      responder.reject("second answer is ignored");
+    });
+    return true;
+  }
+  if (call.command == "test_fail") {
+    call.responder.reject("boom \"quoted\"");
+    return true;
+  }
+  if (call.command == "test_drop") {
+    Responder dropped = std::move(call.responder);
+    return true;
+  }
+  return false;
+}
+
+void scenario(App app, std::atomic<bool> &finished) {
+  auto launcher = app.get_window("launcher");
+  ASSERT_TRUE(launcher);
+  wait_for_page(*launcher);
+  const std::string pre = capture;
+
+  // Commands: a JSON answer, the calling window, raw bytes, rejections.
+  {
+    json r = js(*launcher, "return await window.__VEXA__.invoke('test_echo', {a: 1, s: 'é\"'});");
+    EXPECT_EQ(r["label"], "launcher");
+    EXPECT_EQ(r["raw"], false);
+    EXPECT_EQ(json::parse(r["body"].get<std::string>()), json({{"a", 1}, {"s", "é\""}}));
+    r = js(*launcher, "return await window.__VEXA__.invoke('test_echo', new Uint8Array([0, 1, 255]));");
+    EXPECT_EQ(r["raw"], true);
+    EXPECT_EQ(r["body"], json::array({0, 1, 255}));
+    EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.invoke('no_such_command'));"),
+              "rejected: Command no_such_command not found");
+    EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.invoke('Test_echo', {}));"),
+              "rejected: Command Test_echo not found");
+    EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.invoke('test_fail'));"),
+              "rejected: boom \"quoted\"");
+    EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.invoke('test_async'));"),
+              "resolved: \"worker\"");
+    EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.invoke('test_drop'));"),
+              "rejected: command test_drop was dropped without an answer");
+  }
+
+  // Malformed messages are rejected with a text; the page keeps working.
+  {
+    json r = js(*launcher, R"(
+      const ch = window.webkit.messageHandlers.vexa;
+      const out = [];
+      for (const m of ['not json', 42, '[1]', JSON.stringify({cmd: 'test_echo'})]) {
+        try { await ch.postMessage(m); out.push('resolved'); } catch (e) { out.push(String(e && e.message !== undefined ? e.message : e)); }
+      }
+      try { await window.__VEXA__.invoke(12); out.push('resolved'); } catch (e) { out.push(e); }
+      return out;)");
+    ASSERT_TRUE(r.is_array()) << r.dump();
+    EXPECT_EQ(r[0], "invalid IPC message: not JSON");
+    EXPECT_EQ(r[1], "invalid IPC message: expected a JSON text");
+    EXPECT_EQ(r[2], "invalid IPC message: expected an object");
+    EXPECT_EQ(r[3], "IPC message from a foreign origin refused");  // no key: not our bridge
+    EXPECT_EQ(r[4], "invalid IPC message: missing command name `cmd`");
+    EXPECT_EQ(js(*launcher, "return (await window.__VEXA__.invoke('test_echo')).label;"), "launcher");
+  }
+
+  // Content of another origin gets nothing: a sandboxed frame has an opaque
+  // origin and no key; navigation away from our origin is refused.
+  {
+    json r = js(*launcher, R"(
+      const answer = new Promise((resolve) => window.addEventListener('message', (e) => resolve(e.data), {once: true}));
+      const f = document.createElement('iframe');
+      f.sandbox = 'allow-scripts';
+      f.srcdoc = `<script>
+        const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vexa;
+        if (!h) parent.postMessage({absent: true, bridge: !!window.__VEXA__}, '*');
+        else h.postMessage(JSON.stringify({cmd: 'test_echo', args: {}})).then(
+          (v) => parent.postMessage({ok: v}, '*'),
+          (e) => parent.postMessage({err: String(e && e.message !== undefined ? e.message : e), bridge: !!window.__VEXA__}, '*'));
+      </script>`;
+      document.body.appendChild(f);
+      const result = await answer;
+      f.remove();
+      return result;)");
+    EXPECT_FALSE(r.contains("ok")) << r.dump();
+    EXPECT_EQ(r.value("bridge", true), false);
+    if (r.contains("err")) EXPECT_EQ(r["err"], "IPC message from a foreign origin refused");
+    js(*launcher, "location.href = 'http://127.0.0.1:9/elsewhere'; return null;");
+    EXPECT_EQ(js(*launcher, "await new Promise((r) => setTimeout(r, 500)); return location.origin;"), "vexa://localhost");
+  }
+
+  // The grant: granted operations run, others are refused naming the operation.
+  {
+    EXPECT_EQ(js(*launcher, "return window.__VEXA__.window.label;"), "launcher");
+    EXPECT_EQ(js(*launcher, "return await window.__VEXA__.window.scaleFactor();"), 1);
+    EXPECT_EQ(js(*launcher, "return await window.__VEXA__.window.isResizable();"), false);
+    EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.invoke('plugin:window|set_title', {title: 'x'}));"),
+              "rejected: plugin:window|set_title not allowed on window `launcher`");
+    EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.invoke('plugin:window|show', {}));"),
+              "rejected: plugin:window|show not allowed on window `launcher`");
+    EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.opener.openUrl('file:///etc/passwd'));"),
+              "rejected: url file:///etc/passwd is not allowed");
+    // A double press on a drag area of a fixed-size window changes nothing.
+    EXPECT_EQ(js(*launcher, "return await window.__VEXA__.window.toggleMaximize();"), nullptr);
+    EXPECT_EQ(js(*launcher, "return await window.__VEXA__.window.isMaximized();"), false);
+  }
+
+  // Events emitted from this (non-main) thread reach only listening pages.
+  {
+    auto built = app.build_window(app.context().windows[1]);  // "main", hidden, transparent
+    ASSERT_TRUE(built) << built.error();
+    Window main = *built;
+    EXPECT_FALSE(app.build_window(app.context().windows[1]));  // one window per label
+    wait_for_page(main);
+    js(*launcher, "window.__got = []; window.__off = await window.__VEXA__.listen('test:ping', (e) => window.__got.push([e.event, e.payload])); return null;");
+    js(main, "window.__got = []; window.__done = []; await window.__VEXA__.listen('test:done', (e) => window.__done.push(e.payload)); return null;");
+    const std::string payload = json{{"n", 1}, {"s", "a\"b\\c\nd"}}.dump();
+    ASSERT_TRUE(app.emit("test:ping", payload));
+    ASSERT_TRUE(app.emit("test:done", "true"));
+    EXPECT_FALSE(app.emit("bad name", "1"));
+    EXPECT_FALSE(app.emit("bad.name", "1"));
+    EXPECT_FALSE(app.emit("test:ping", "{not json"));
+    EXPECT_TRUE(app.emit("nobody:listens", "null"));
+    json got;
+    for (int i = 0; i < 200 && (got = js(*launcher, "return window.__got;")).size() < 1; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(got, json::array({json::array({"test:ping", json::parse(payload)})}));
+    // "main" got its own event, so the ping (sent first) would have arrived too.
+    for (int i = 0; i < 200 && js(main, "return window.__done.length;") != 1; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(js(main, "return window.__done.length;"), 1);
+    EXPECT_EQ(js(main, "return window.__got.length;"), 0);
+    // After unlisten nothing more arrives.
+    js(*launcher, "await window.__off(); await window.__VEXA__.listen('test:done', () => window.__got.push('done')); return null;");
+    ASSERT_TRUE(app.emit("test:ping", "2"));
+    ASSERT_TRUE(app.emit_to("launcher", "test:done", "null"));
+    for (int i = 0; i < 200 && js(*launcher, "return window.__got.length;") != 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(js(*launcher, "return window.__got[1];"), "done");
+
+    // Window operations and queries from this thread; X state read directly.
+    auto xid = main.native_handle();
+    ASSERT_TRUE(xid) << xid.error();
+    auto webview_xid = main.webview_native_handle();
+    ASSERT_TRUE(webview_xid);
+    EXPECT_NE(*webview_xid, *xid);  // the transparent window's webview is a native child
+    Display *d = XOpenDisplay(nullptr);
+    ASSERT_TRUE(d);
+    XWindowAttributes attrs;
+    ASSERT_TRUE(XGetWindowAttributes(d, *xid, &attrs));
+    EXPECT_EQ(attrs.depth, 32);  // RGBA visual
+    ASSERT_TRUE(main.set_ignore_cursor_events(true));
+    ASSERT_TRUE(main.scale_factor());  // a query runs after the queued operation
+    int count = -1, ordering = 0;
+    XRectangle *rects = XShapeGetRectangles(d, *xid, ShapeInput, &count, &ordering);
+    if (rects) XFree(rects);
+    EXPECT_EQ(count, 0);
+    ASSERT_TRUE(main.set_ignore_cursor_events(false));
+    ASSERT_TRUE(main.scale_factor());
+    rects = XShapeGetRectangles(d, *xid, ShapeInput, &count, &ordering);
+    EXPECT_EQ(count, 1);
+    if (rects) XFree(rects);
+    // Sized and placed while hidden, as the overlay is, then shown.
+    ASSERT_TRUE(main.set_size(640, 360));
+    ASSERT_TRUE(main.set_position(30, 40));
+    ASSERT_TRUE(main.show());
+    bool placed = false;
+    int x = 0, y = 0;
+    for (int i = 0; i < 200 && !placed; ++i) {
+      XSync(d, False);
+      ::Window child;
+      XGetWindowAttributes(d, *xid, &attrs);
+      XTranslateCoordinates(d, *xid, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+      placed = attrs.width == 640 && attrs.height == 360 && x == 30 && y == 40 && attrs.map_state == IsViewable;
+      if (!placed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(placed) << attrs.width << "x" << attrs.height << "+" << x << "+" << y << " map " << attrs.map_state;
+    auto monitor = main.current_monitor();
+    ASSERT_TRUE(monitor && *monitor);
+    EXPECT_EQ((*monitor)->width, static_cast<std::uint32_t>(DisplayWidth(d, DefaultScreen(d))));
+    EXPECT_EQ((*monitor)->scale_factor, 1.0);
+    XCloseDisplay(d);
+    ASSERT_TRUE(main.close());
+    for (int i = 0; i < 200 && main.is_alive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(main.is_alive());
+    EXPECT_FALSE(main.set_focus());
+    EXPECT_FALSE(app.get_window("main"));
+  }
+
+  // Hand-off to the main thread: tasks from one thread run in order; on the
+  // main thread send runs inline and the proxy always queues.
+  {
+    auto order = std::make_shared<std::vector<int>>();
+    for (int i = 0; i < 100; ++i) post_main_thread_task([order, i] { order->push_back(i); });
+    std::promise<std::pair<bool, bool>> inline_check;
+    post_main_thread_task([&inline_check] {
+      bool sent_ran = false, proxy_ran = false;
+      (void)send_to_event_loop([&sent_ran] { sent_ran = true; });
+      (void)post_event_loop_proxy([] {});
+      (void)post_event_loop_proxy([&proxy_ran] { proxy_ran = true; });
+      const bool proxy_was_deferred = !proxy_ran;
+      inline_check.set_value({sent_ran, proxy_was_deferred});
+    });
+    const auto [sent_inline, proxy_deferred] = inline_check.get_future().get();
+    EXPECT_TRUE(sent_inline);
+    EXPECT_TRUE(proxy_deferred);
+    std::vector<int> expected(100);
+    for (int i = 0; i < 100; ++i) expected[i] = i;
+    EXPECT_EQ(*order, expected);
+  }
+
+  finished = true;
+}
+
+TEST(Bridge, PageTalksToTheNativeSideThroughTheBridge) {
+  AppContext context = config::generate_app_context(config::make_asset_bundle());
+  std::atomic<bool> finished = false;
+  std::thread driver;
+  auto app = AppBuilder()
+                 .invoke_handler(handler)
+                 .setup([&](App &a) -> std::expected<void, std::string> {
+                   driver = std::thread([a, &finished] {
+                     scenario(a, finished);  // returns early on a failed assertion
+                     EXPECT_TRUE(post_exit_request(3));
+                   });
+                   return {};
+                 })
+                 .build(std::move(context));
+  ASSERT_TRUE(app) << app.error();
+  auto status = app->run();
+  if (driver.joinable()) driver.join();
+  ASSERT_TRUE(status) << status.error();
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(*status, 3);
+  EXPECT_TRUE(event_loop_gone());
+  EXPECT_FALSE(post_exit_request(0));
+}
+
+}  // namespace
+}  // namespace vexa::platform
