@@ -37,8 +37,10 @@ void KeyHandoff::serve(const std::function<bool(const x11::KeyEvent&)>& proc) {
 }
 
 KeyHandoff& key_handoff() {
-  static KeyHandoff handoff;
-  return handoff;
+  // Never destroyed: the hook thread waits on it until the process ends, and
+  // destroying a condition variable with a waiter blocks the exit.
+  static KeyHandoff* handoff = new KeyHandoff;
+  return *handoff;
 }
 
 }  // namespace vexa

@@ -1,0 +1,164 @@
+// The overlay's keys on a real X server with the real webview: keys from
+// xdotool (real input to X), an injected key made with XSendEvent, F8 from
+// another client's focused window, a second grab of F8, and ESC in explorer
+// mode ending the application with status 0.
+#include "app_context.h"
+#include "keyboard/hot_keys.h"
+#include "keyboard/keyboard_hook.h"
+#include "platform/app.h"
+#include "platform/event_loop.h"
+#include "tile/tile_manager.h"
+#include "window/framework_overlay_window.h"
+#include "window/overlay_state.h"
+#include "window/passthrough_state.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+// After GoogleTest: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+namespace vexa {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+json js(platform::Window window, const std::string& body) {
+  std::promise<std::expected<std::string, std::string>> done;
+  auto answer = done.get_future();
+  window.run_script(body, [&done](std::expected<std::string, std::string> r) { done.set_value(std::move(r)); });
+  auto result = answer.get();
+  if (!result) return json{{"script_error", result.error()}};
+  return json::parse(*result);
+}
+
+template <class F>
+bool eventually(F ready, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return ready();
+}
+
+void xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args; }
+
+// The page's record of overlay:passthrough-changed, and of the keys it saw.
+const char* kListen = R"(
+  window.__seen = [];
+  window.__keys = [];
+  document.addEventListener('keydown', (e) => window.__keys.push(e.key));
+  await window.__VEXA__.listen('overlay:passthrough-changed', (e) => window.__seen.push(e.payload));
+  return true;)";
+
+void scenario(platform::App app, platform::Window overlay, unsigned long overlay_id, std::atomic<bool>& reached_end) {
+  for (int i = 0; i < 600 && js(overlay, "return !!window.__VEXA__ && document.readyState === 'complete';") != json(true);
+       ++i)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(js(overlay, kListen), json(true));
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+
+  // Movie mode, the overlay focused: Enter with the setting off reaches the
+  // page; an injected Escape (XSendEvent) is not taken by the hook.
+  emergency_stop_flag = false;
+  XSetInputFocus(dpy, overlay_id, RevertToParent, CurrentTime);
+  XSync(dpy, False);
+  xdotool("key Return");
+  EXPECT_TRUE(eventually([&] { return js(overlay, "return window.__keys;") == json::array({"Enter"}); }))
+      << js(overlay, "return window.__keys;");
+  XEvent key{};
+  key.xkey.type = KeyPress;
+  key.xkey.display = dpy;
+  key.xkey.window = overlay_id;
+  key.xkey.root = DefaultRootWindow(dpy);
+  key.xkey.keycode = XKeysymToKeycode(dpy, XK_Escape);
+  key.xkey.same_screen = True;
+  XSendEvent(dpy, overlay_id, True, KeyPressMask, &key);
+  XSync(dpy, False);
+  std::this_thread::sleep_for(300ms);
+
+  // Another client's window has the focus: F8 still switches click-through
+  // and the page hears of it.
+  Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 200, 200, 0, 0, 0);
+  XSelectInput(dpy, other, KeyPressMask);
+  XMapWindow(dpy, other);
+  XSync(dpy, False);
+  std::this_thread::sleep_for(100ms);
+  XSetInputFocus(dpy, other, RevertToParent, CurrentTime);
+  XSync(dpy, False);
+  xdotool("key F8");
+  EXPECT_TRUE(eventually([] { return passthrough_enabled.load(); }));
+  EXPECT_TRUE(eventually([&] { return js(overlay, "return window.__seen;") == json::array({true}); }))
+      << js(overlay, "return window.__seen;");
+  EXPECT_EQ(js(overlay, "return window.__keys;"), json::array({"Enter"}));
+
+  // A second registration while the first thread holds F8 fails with its
+  // line; the first grab keeps working.
+  ::testing::internal::CaptureStderr();
+  std::thread(hotkey_thread).detach();
+  std::this_thread::sleep_for(500ms);
+  const std::string lines = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(lines.find("RegisterHotKey F8 failed\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("RegisterHotKey ESC failed\n"), std::string::npos) << lines;
+  xdotool("key F8");
+  EXPECT_TRUE(eventually([] { return !passthrough_enabled.load(); }));
+  xdotool("key F8");
+  EXPECT_TRUE(eventually([] { return passthrough_enabled.load(); }));
+  EXPECT_TRUE(eventually([&] { return js(overlay, "return window.__seen;") == json::array({true, false, true}); }))
+      << js(overlay, "return window.__seen;");
+
+  // Explorer mode, another application focused: ESC ends the application.
+  XCloseDisplay(dpy);
+  reached_end = true;
+  xdotool("key Escape");
+}
+
+TEST(OverlayKeys, HookHotKeysAndEmergencyStop) {
+  platform::AppContext context = config::generate_app_context(config::make_asset_bundle());
+  platform::WindowDefinition definition;
+  for (const auto& d : context.windows)
+    if (d.label == "main") definition = d;
+  std::atomic<bool> reached_end = false;
+  std::thread driver;
+  auto app = platform::AppBuilder()
+                 .setup([&](platform::App& a) -> std::expected<void, std::string> {
+                   auto built = a.build_window(definition);
+                   if (!built) return std::unexpected(built.error());
+                   platform::Window overlay = *built;
+                   (void)overlay.show();
+                   auto id = overlay.native_handle();
+                   if (!id) return std::unexpected(id.error());
+                   auto manager = std::make_shared<TileManager>(*id, 1.0, ScreenRect{0, 0, 1920, 1080});
+                   main_window_slot.offer(std::make_shared<FrameworkOverlayWindow>(overlay));
+                   input_app_handle.offer(a);
+                   hotkey_tile_manager.offer(manager);
+                   main_hwnd_slot.offer(*id);
+                   hook_app_handle.offer(a);
+                   hook_tile_manager.offer(manager);
+                   keyboard_hook_running = true;
+                   if (auto started = start_hotkey_thread(); !started) return started;
+                   if (auto started = start_keyboard_hook_thread(); !started) return started;
+                   driver = std::thread([a, overlay, id = *id, &reached_end] { scenario(a, overlay, id, reached_end); });
+                   return {};
+                 })
+                 .build(std::move(context));
+  ASSERT_TRUE(app) << app.error();
+  auto status = app->run();
+  if (driver.joinable()) driver.join();
+  ASSERT_TRUE(status) << status.error();
+  EXPECT_TRUE(reached_end);
+  EXPECT_EQ(*status, 0);
+}
+
+}  // namespace
+}  // namespace vexa
