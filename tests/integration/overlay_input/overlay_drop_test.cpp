@@ -1,0 +1,136 @@
+// The drop listener on the real overlay window and page: drag events as the
+// framework reports them, the page's view of the hints and of the drop.
+#include "app_context.h"
+#include "platform/app.h"
+#include "platform/event_loop.h"
+#include "window/framework_overlay_window.h"
+#include "window/overlay_drag_drop.h"
+#include "window/overlay_state.h"
+#include "window/passthrough.h"
+#include "window/passthrough_state.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
+
+namespace vexa {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+json js(platform::Window window, const std::string& body) {
+  std::promise<std::expected<std::string, std::string>> done;
+  auto answer = done.get_future();
+  window.run_script(body, [&done](std::expected<std::string, std::string> r) { done.set_value(std::move(r)); });
+  auto result = answer.get();
+  if (!result) return json{{"script_error", result.error()}};
+  return json::parse(*result);
+}
+
+// Runs `f` on the main thread, as the framework runs its listeners, and waits.
+template <class F>
+void on_main(F f) {
+  std::promise<void> done;
+  platform::post_main_thread_task([&] {
+    f();
+    done.set_value();
+  });
+  done.get_future().wait();
+}
+
+json seen(platform::Window w) {
+  return js(w, "const s = window.__seen; window.__seen = []; return s;");
+}
+
+void scenario(platform::App app, platform::Window overlay) {
+  for (int i = 0; i < 600 && js(overlay, "return !!window.__VEXA__ && document.readyState === 'complete';") != json(true);
+       ++i)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(js(overlay, R"(
+    window.__seen = [];
+    for (const name of ['overlay:file-drop', 'overlay:drag-hint'])
+      await window.__VEXA__.listen(name, (e) => window.__seen.push([e.event, e.payload]));
+    return true;)"), json(true));
+  char pattern[] = "/tmp/vexa-drop-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::ofstream(dir + "/a.mp4") << "x";
+  std::ofstream(dir + "/c é.mkv") << "x";
+  std::filesystem::create_directory(dir + "/folder");
+  const double scale = *overlay.scale_factor();
+  auto fire = [&](platform::WindowEvent e) { on_main([&] { on_overlay_drag_drop(app, overlay, e); }); };
+
+  // Explorer mode: the drag makes the overlay take the pointer.
+  on_main([] { (void)apply_passthrough_flag(true); });
+  fire(platform::DragEnter{{dir + "/a.mp4"}, {30, 60}});
+  EXPECT_TRUE(drag_active.load());
+  fire(platform::DragOver{{40, 60}});
+  fire(platform::DragDrop{{dir + "/a.mp4", dir + "/missing.mp4", dir + "/folder", std::string("bad\xff"),
+                           dir + "/c é.mkv"},
+                          {300, 150}});
+  EXPECT_FALSE(drag_active.load());
+  json expected = json::array();
+  expected.push_back({"overlay:drag-hint", "ここにドロップ"});
+  expected.push_back({"overlay:drag-hint", "ここにドロップ"});
+  expected.push_back({"overlay:drag-hint", nullptr});
+  expected.push_back({"overlay:file-drop",
+                      {{"paths", {dir + "/a.mp4", dir + "/c é.mkv"}}, {"x", 300 / scale}, {"y", 150 / scale}}});
+  for (int i = 0; i < 100 && js(overlay, "return window.__seen.length;") != json(4); ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(seen(overlay), expected);
+
+  // Nothing acceptable: the second hint, no drop.
+  fire(platform::DragDrop{{dir + "/folder", std::string("relative.mp4")}, {1, 1}});
+  for (int i = 0; i < 100 && js(overlay, "return window.__seen.length;") != json(2); ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(seen(overlay), json::array({json::array({"overlay:drag-hint", nullptr}),
+                                        json::array({"overlay:drag-hint", "動画ファイルをドロップしてください"})}));
+
+  // A drag that leaves and comes back keeps the drag state; one that leaves
+  // for good ends it 250 ms later, with click-through applied again.
+  fire(platform::DragEnter{{}, {5, 5}});
+  fire(platform::DragLeave{});
+  std::this_thread::sleep_for(100ms);
+  fire(platform::DragOver{{6, 6}});
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(drag_active.load());
+  fire(platform::DragLeave{});
+  for (int i = 0; i < 200 && drag_active.load(); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(drag_active.load());
+  EXPECT_TRUE(passthrough_enabled.load());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OverlayDrop, HintsDropPayloadAndLeaveReset) {
+  platform::AppContext context = config::generate_app_context(config::make_asset_bundle());
+  platform::WindowDefinition definition;
+  for (const auto& d : context.windows)
+    if (d.label == "main") definition = d;
+  std::thread driver;
+  auto app = platform::AppBuilder()
+                 .setup([&](platform::App& a) -> std::expected<void, std::string> {
+                   auto built = a.build_window(definition);
+                   if (!built) return std::unexpected(built.error());
+                   (void)built->show();
+                   main_window_slot.offer(std::make_shared<FrameworkOverlayWindow>(*built));
+                   driver = std::thread([a, overlay = *built] {
+                     scenario(a, overlay);
+                     platform::post_exit_request(0);
+                   });
+                   return {};
+                 })
+                 .build(std::move(context));
+  ASSERT_TRUE(app) << app.error();
+  auto status = app->run();
+  if (driver.joinable()) driver.join();
+  ASSERT_TRUE(status) << status.error();
+}
+
+}  // namespace
+}  // namespace vexa
