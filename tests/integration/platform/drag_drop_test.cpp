@@ -1,0 +1,140 @@
+// A real file drag (XDND, driven with XTest through xdotool) from a GTK drag
+// source onto the launcher's webview: window events and the page's
+// onDragDropEvent handler get the paths and physical positions, and the drop
+// does not navigate the page.
+#include "app_context.h"
+#include "platform/app.h"
+#include "platform/event_loop.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace vexa::platform {
+namespace {
+
+using nlohmann::json;
+
+json js(Window window, const std::string &body) {
+  std::promise<std::expected<std::string, std::string>> done;
+  auto answer = done.get_future();
+  window.run_script(body, [&done](std::expected<std::string, std::string> r) { done.set_value(std::move(r)); });
+  auto result = answer.get();
+  return result ? json::parse(*result) : json{{"script_error", result.error()}};
+}
+
+void on_drag_data_get(GtkWidget *, GdkDragContext *, GtkSelectionData *data, guint, guint, gpointer) {
+  const gchar *uris[] = {"file:///tmp/a%20b.mp4", "file:///tmp/c.mkv", "https://example.com/x.mp4", nullptr};
+  gtk_selection_data_set_uris(data, const_cast<gchar **>(uris));
+}
+
+// A 200 x 200 drag source at the screen's top left corner (main thread).
+void make_drag_source() {
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 200, 200);
+  gtk_window_move(GTK_WINDOW(window), 0, 0);
+  GtkWidget *box = gtk_event_box_new();
+  gtk_container_add(GTK_CONTAINER(window), box);
+  static const GtkTargetEntry targets[] = {{const_cast<gchar *>("text/uri-list"), 0, 0}};
+  gtk_drag_source_set(box, GDK_BUTTON1_MASK, targets, 1, GDK_ACTION_COPY);
+  g_signal_connect(box, "drag-data-get", G_CALLBACK(on_drag_data_get), nullptr);
+  gtk_widget_show_all(window);
+}
+
+struct Seen {
+  std::mutex mutex;
+  std::vector<WindowEvent> events;
+};
+
+void scenario(App app, Seen &seen) {
+  auto launcher = app.get_window("launcher");
+  ASSERT_TRUE(launcher);
+  for (int i = 0; i < 600 && js(*launcher, "return !!window.__VEXA__ && document.readyState === 'complete';") != json(true); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  js(*launcher, "window.__dd = []; await window.__VEXA__.webview.onDragDropEvent((e) => window.__dd.push(e.payload)); return null;");
+  launcher->on_window_event([&seen](const WindowEvent &e) {
+    const bool drag = std::holds_alternative<DragEnter>(e) || std::holds_alternative<DragOver>(e) ||
+                      std::holds_alternative<DragDrop>(e) || std::holds_alternative<DragLeave>(e);
+    if (!drag) return;  // configure and focus events come too
+    std::lock_guard lock(seen.mutex);
+    seen.events.push_back(e);
+  });
+  post_main_thread_task(make_drag_source);
+  auto origin = launcher->inner_position();
+  ASSERT_TRUE(origin);
+  const int ox = origin->x, oy = origin->y;
+  // Press in the source, move past the drag threshold, travel onto the launcher and release there.
+  const std::string cmd = "xdotool mousemove 100 100 sleep 0.3 mousedown 1 sleep 0.1 mousemove 110 110 sleep 0.1 "
+                          "mousemove 130 130 sleep 0.2 mousemove " + std::to_string(ox + 200) + " " + std::to_string(oy + 300) +
+                          " sleep 0.3 mousemove " + std::to_string(ox + 210) + " " + std::to_string(oy + 320) +
+                          " sleep 0.3 mouseup 1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  json page;
+  for (int i = 0; i < 300; ++i) {
+    page = js(*launcher, "return window.__dd;");
+    if (!page.empty() && page.back().value("type", "") == "drop") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(page.empty());
+  const json paths = json::array({"/tmp/a b.mp4", "/tmp/c.mkv"});
+  EXPECT_EQ(page.front()["type"], "enter");
+  EXPECT_EQ(page.front()["paths"], paths);
+  EXPECT_EQ(page.back()["type"], "drop");
+  EXPECT_EQ(page.back()["paths"], paths);
+  EXPECT_EQ(page.back()["position"], json({{"x", 210.0}, {"y", 320.0}}));
+  for (const json &e : page) EXPECT_NE(e["type"], "leave") << "a drop is not a leave";
+  EXPECT_EQ(js(*launcher, "return location.href;"), "vexa://localhost/index.html");
+
+  // A drag that enters and goes back out is reported as a leave.
+  js(*launcher, "window.__dd = []; return null;");
+  const std::string out_again = "xdotool mousemove 100 100 sleep 0.2 mousedown 1 sleep 0.1 mousemove 110 110 sleep 0.1 "
+                                "mousemove 130 130 sleep 0.2 mousemove " + std::to_string(ox + 200) + " " +
+                                std::to_string(oy + 300) + " sleep 0.3 mousemove 100 100 sleep 0.3 mouseup 1";
+  ASSERT_EQ(std::system(out_again.c_str()), 0);
+  for (int i = 0; i < 300; ++i) {
+    page = js(*launcher, "return window.__dd;");
+    if (!page.empty() && page.back().value("type", "") == "leave") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page.front()["type"], "enter");
+  EXPECT_EQ(page.back(), json({{"type", "leave"}}));
+
+  std::lock_guard lock(seen.mutex);
+  ASSERT_FALSE(seen.events.empty());
+  ASSERT_TRUE(std::holds_alternative<DragEnter>(seen.events.front()));
+  EXPECT_EQ(std::get<DragEnter>(seen.events.front()).paths, (std::vector<std::string>{"/tmp/a b.mp4", "/tmp/c.mkv"}));
+  const DragDrop *drop = nullptr;
+  for (const auto &e : seen.events)
+    if (auto *d = std::get_if<DragDrop>(&e)) drop = d;
+  ASSERT_TRUE(drop);
+  EXPECT_EQ(drop->position.x, 210.0);
+  EXPECT_EQ(drop->position.y, 320.0);
+}
+
+TEST(DragDrop, FileDropReachesListenersWithPathsAndPhysicalPosition) {
+  Seen seen;
+  std::thread driver;
+  auto app = AppBuilder()
+                 .setup([&](App &a) -> std::expected<void, std::string> {
+                   driver = std::thread([a, &seen] {
+                     scenario(a, seen);
+                     post_exit_request(0);
+                   });
+                   return {};
+                 })
+                 .build(config::generate_app_context(config::make_asset_bundle()));
+  ASSERT_TRUE(app) << app.error();
+  auto status = app->run();
+  if (driver.joinable()) driver.join();
+  EXPECT_EQ(status.value_or(-1), 0);
+}
+
+}  // namespace
+}  // namespace vexa::platform
