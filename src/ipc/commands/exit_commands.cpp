@@ -1,0 +1,23 @@
+#include "exit_commands.h"
+
+#include "lib/run_app.h"
+#include "media_path/media_path.h"
+#include "solo_process.h"
+#include "tile/tile_lifecycle.h"
+
+namespace vexa {
+
+void exit_app(platform::App& app, TileManager& manager) {
+  destroy_all_tiles(manager);
+  exit_application(app, 0);
+}
+
+std::expected<void, std::string> launch_solo(platform::App& app, const std::string& path, bool emergency_stop) {
+  auto normalized = normalize_media_path(path);
+  if (!normalized) return std::unexpected(normalized.error());
+  if (auto started = start_solo_player(*normalized, emergency_stop); !started) return started;
+  exit_application(app, 0);
+  return {};
+}
+
+}  // namespace vexa

@@ -1,0 +1,46 @@
+#pragma once
+// Making, removing and activating tiles from the page, the overlay's screen
+// size, and click-through on request.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "ipc/records.h"
+#include "platform/app.h"
+#include "platform/window.h"
+#include "tile/tile_error.h"
+#include "tile/tile_manager.h"
+
+namespace vexa {
+
+// A fresh tile identifier: a random version 4 UUID, 36 lower-case characters.
+std::string new_tile_id();
+
+// Switches click-through off first when it was on (announcing false), then
+// normalises `path` and creates the tile under a fresh identifier with the
+// rectangle as sent (create_tile clamps it). On success the overlay's
+// children are tidied and click-through stays off. On a failure after the
+// switch, click-through is switched on again and true announced.
+// Errors: the click-through applier's text (nothing else happens);
+// "invalid path: {normalisation error}"; the TileError text of create_tile.
+std::expected<TileInfo, std::string> tile_create(const platform::App& app, TileManager& manager,
+                                                 const std::string& path, std::int32_t x, std::int32_t y,
+                                                 std::int32_t width, std::int32_t height);
+
+// Removes the tile; answers the tile active afterwards, or none.
+std::expected<std::optional<std::string>, TileError> tile_destroy(TileManager& manager, const std::string& id);
+
+std::expected<void, TileError> tile_activate(TileManager& manager, const std::string& id);
+
+// The monitor of `window` in logical pixels (1920 by 1080 when none is known),
+// after laying the tiles out for it at the window's scale factor (1.0 when it
+// cannot be read). Error: the monitor query's text (no layout done).
+std::expected<ScreenSize, std::string> get_screen_info(const platform::Window& window, TileManager& manager);
+
+// Applies and announces the state, also when it is the current one; answers
+// it. Error: the applier's text (nothing announced).
+std::expected<bool, std::string> set_click_passthrough(const platform::App& app, bool enabled);
+
+}  // namespace vexa

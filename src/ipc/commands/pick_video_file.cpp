@@ -1,0 +1,40 @@
+#include "pick_video_file.h"
+
+#include <vector>
+
+#include "window/overlay_state.h"
+
+namespace vexa {
+namespace {
+
+const std::vector<std::string> kVideoExtensions{"mp4", "mkv", "webm", "mov", "avi", "m4v", "flv"};
+const std::vector<std::string> kAudioExtensions{"mp3", "wav", "flac", "ogg",  "oga", "m4a",
+                                                "aac", "wma", "opus", "aiff", "aif"};
+
+// Keeps dialog_open set for as long as the dialog may be up, whichever way
+// the wait ends.
+class DialogOpenFlag {
+ public:
+  DialogOpenFlag() { dialog_open.exchange(true); }
+  ~DialogOpenFlag() { dialog_open.exchange(false); }
+  DialogOpenFlag(const DialogOpenFlag&) = delete;
+  DialogOpenFlag& operator=(const DialogOpenFlag&) = delete;
+};
+
+}  // namespace
+
+platform::FileDialogOptions video_file_dialog_options() {
+  std::vector<std::string> both = kVideoExtensions;
+  both.insert(both.end(), kAudioExtensions.begin(), kAudioExtensions.end());
+  return platform::FileDialogOptions{
+      "動画・音声を選択",
+      {{"動画・音声", std::move(both)}, {"動画", kVideoExtensions}, {"音声", kAudioExtensions}},
+  };
+}
+
+std::expected<std::optional<std::string>, std::string> pick_video_file() {
+  DialogOpenFlag open;
+  return platform::pick_file(video_file_dialog_options());
+}
+
+}  // namespace vexa

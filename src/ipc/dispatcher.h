@@ -1,0 +1,38 @@
+#pragma once
+// The program's command handler: the one entry through which the pages'
+// commands reach the native side.
+//
+// Knows 29 commands (command_names()). For each it matches the name exactly,
+// takes the command's values in their fixed order (the calling window and
+// the tile manager from the framework, the rest from the arguments by key),
+// runs the body and answers once: the body's value as JSON, or a rejection
+// with a text. The first value that cannot be taken rejects the call with
+// its refusal and the body does not run:
+//   "invalid args `{key}` for command `{command}`: {inner}"  (see ipc/args.h)
+//   unmanaged_state_text(command)  for `manager` before the overlay is open
+//   calling_window_text(label)     when the calling webview is not its
+//                                  window's own webview
+// A failing body rejects with its own text (a tile error's display text).
+//
+// pick_video_file, fetch_promo_content and launch_multi run on a worker of
+// the async runtime: the call is moved into the task, which takes the
+// values and answers when the body ends. The other 26 run on the calling
+// (main) thread and are answered before invoke_handler returns.
+
+#include <string>
+#include <string_view>
+
+#include "platform/app.h"
+#include "platform/invocation.h"
+
+namespace vexa {
+
+// True for the 29 names (the call is answered or handed to a task); false
+// for any other name, leaving the call untouched for the framework to
+// reject with "Command {name} not found".
+bool invoke_handler(platform::App& app, platform::Invocation& call);
+
+// "webview `{label}` is not the own webview of a window of that label"
+std::string calling_window_text(std::string_view label);
+
+}  // namespace vexa
