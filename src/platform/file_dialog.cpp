@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 
@@ -11,6 +12,19 @@ namespace vexa::platform {
 namespace {
 
 using Answer = std::optional<std::string>;
+
+// Extensions match in any letter case, as file-open dialogs do elsewhere.
+gboolean has_extension(const GtkFileFilterInfo *info, gpointer data) {
+  if (!info->filename) return FALSE;
+  const auto *extensions = static_cast<const std::vector<std::string> *>(data);
+  const std::string name = info->filename;
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return FALSE;
+  gchar *ext = g_ascii_strdown(name.c_str() + dot + 1, -1);
+  const bool match = std::find(extensions->begin(), extensions->end(), ext) != extensions->end();
+  g_free(ext);
+  return match;
+}
 
 struct DialogRun {
   GtkFileChooserNative *dialog = nullptr;
@@ -45,7 +59,14 @@ std::expected<std::optional<std::string>, std::string> pick_file(FileDialogOptio
     for (const FileFilter &f : options.filters) {
       GtkFileFilter *filter = gtk_file_filter_new();
       gtk_file_filter_set_name(filter, f.name.c_str());
-      for (const std::string &ext : f.extensions) gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+      auto *extensions = new std::vector<std::string>();
+      for (const std::string &ext : f.extensions) {
+        gchar *lower = g_ascii_strdown(ext.c_str(), -1);
+        extensions->emplace_back(lower);
+        g_free(lower);
+      }
+      gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_FILENAME, has_extension, extensions,
+                                 [](gpointer p) { delete static_cast<std::vector<std::string> *>(p); });
       gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(run->dialog), filter);  // takes the floating ref
     }
     g_signal_connect(run->dialog, "response", G_CALLBACK(on_response), run);
