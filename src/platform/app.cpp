@@ -117,6 +117,8 @@ AppBuilder &AppBuilder::invoke_handler(InvokeHandler handler) {
 std::expected<App, std::string> AppBuilder::build(AppContext context) {
   if (detail::app_core()) return std::unexpected(std::string("an application exists already"));
   init_x_threads();
+  // Names the X class of the windows and the webview's data folder (local storage survives restarts there).
+  if (!context.identity.package_name.empty()) g_set_prgname(context.identity.package_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
   detail::loop_state().set_main_thread();
 
