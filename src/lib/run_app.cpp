@@ -2,7 +2,7 @@
 
 #include "app_context.h"
 #include "embedded_icon.h"
-#include "lib/invoke_handler.h"
+#include "ipc/dispatcher.h"
 #include "platform/event_loop.h"
 #include "platform/icon.h"
 

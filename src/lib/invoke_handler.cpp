@@ -1,7 +1,0 @@
-#include "lib/invoke_handler.h"
-
-namespace vexa {
-
-bool invoke_handler(platform::App &, platform::Invocation &) { return false; }
-
-}  // namespace vexa
