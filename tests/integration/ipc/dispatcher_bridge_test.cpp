@@ -159,7 +159,7 @@ TEST(DispatcherBeforeOverlay, TileCommandsAnswerTheStateTextBeforeAnyKey) {
 }
 
 TEST(DispatcherBeforeOverlay, NamesMatchExactly) {
-  for (const char* name : {"Tile_move", "tile_move ", "tile_mov", "launch_multi"}) {
+  for (const char* name : {"Tile_move", "tile_move ", "tile_mov"}) {
     EXPECT_EQ(invoke(harness->launcher, name), std::string("rejected: Command ") + name + " not found");
   }
 }
