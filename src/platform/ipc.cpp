@@ -93,8 +93,11 @@ gboolean on_message(WebKitUserContentManager *, JSCValue *value, WebKitScriptMes
     return TRUE;
   }
   Invocation call{message->command, std::move(message->body), message->raw_body, host->label, std::move(responder)};
-  if (!core->handler || !core->handler(app, call)) {
-    call.responder.reject(str_cat("Command ", call.command, " not found"));
+  // An exception must not unwind through GTK's main loop: it would end the process.
+  try {
+    if (!core->handler || !core->handler(app, call)) call.responder.reject(str_cat("Command ", call.command, " not found"));
+  } catch (const std::exception &e) {
+    call.responder.reject(str_cat("command ", call.command, " failed: ", e.what()));
   }
   return TRUE;
 }

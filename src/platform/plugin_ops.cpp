@@ -163,7 +163,7 @@ void run_plugin_operation(App &app, WindowHost &caller, const std::string &opera
   }
   Reply reply = it->second(app, *window, args);
   if (reply)
-    responder.resolve(reply->dump());
+    responder.resolve(reply->dump(-1, ' ', false, json::error_handler_t::replace));
   else
     responder.reject(reply.error());
 }
