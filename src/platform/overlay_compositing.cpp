@@ -1,0 +1,97 @@
+#include "overlay_compositing.h"
+
+#include "x11/overlay_compositor.hpp"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace vexa::platform {
+namespace {
+
+constexpr const char *kCompositorKey = "vexa-overlay-compositor";
+
+// What one toplevel keeps: its compositor once started, and the signal
+// handlers that start it and follow GTK's own paints.
+struct Compositing {
+  x11::WindowId toplevel = 0;
+  std::optional<x11::OverlayCompositor> compositor;
+  gulong map_handler = 0;
+};
+
+using CompositingRef = std::shared_ptr<Compositing>;
+
+void start_compositor(GtkWidget *widget, Compositing &state) {
+  if (state.compositor) return;
+  if (state.map_handler) {
+    g_signal_handler_disconnect(widget, state.map_handler);
+    state.map_handler = 0;
+  }
+  // Our own requests (the map) must reach the server before the compositor's
+  // connection reads the tree.
+  gdk_display_sync(gtk_widget_get_display(widget));
+  auto started = x11::OverlayCompositor::start(state.toplevel);
+  if (!started) {
+    std::fprintf(stderr, "overlay compositor failed: %s\n", started.error().text.c_str());
+    return;
+  }
+  state.compositor.emplace(std::move(*started));
+}
+
+gboolean on_map_event(GtkWidget *widget, GdkEvent *, gpointer data) {
+  start_compositor(widget, **static_cast<CompositingRef *>(data));
+  return FALSE;
+}
+
+// Runs once GDK has flushed the paint of the toplevel that asked for it.
+gboolean repaint_after_gtk(gpointer data) {
+  auto *ref = static_cast<CompositingRef *>(data);
+  if ((*ref)->compositor) (*ref)->compositor->request_repaint();
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_toplevel_draw(GtkWidget *, cairo_t *, gpointer data) {
+  g_idle_add_full(G_PRIORITY_LOW, repaint_after_gtk, new CompositingRef(*static_cast<CompositingRef *>(data)),
+                  [](gpointer p) { delete static_cast<CompositingRef *>(p); });
+  return FALSE;
+}
+
+// The X window goes with the GdkWindow: stop compositing before that.
+void on_unrealize(GtkWidget *, gpointer data) { (*static_cast<CompositingRef *>(data))->compositor.reset(); }
+
+void delete_ref(gpointer data, GClosure *) { delete static_cast<CompositingRef *>(data); }
+
+}  // namespace
+
+std::expected<void, std::string> composite_children_when_viewable(const Window &window) {
+  auto xid = window.native_handle();
+  if (!xid) return std::unexpected(xid.error());
+  GdkWindow *gdk_window = gdk_x11_window_lookup_for_display(gdk_display_get_default(), static_cast<::Window>(*xid));
+  gpointer user_data = nullptr;
+  if (gdk_window) gdk_window_get_user_data(gdk_window, &user_data);
+  if (!user_data || !GTK_IS_WINDOW(user_data))
+    return std::unexpected(std::string("window ") + window.label() + " has no native toplevel");
+  GtkWidget *widget = GTK_WIDGET(user_data);
+  if (g_object_get_data(G_OBJECT(widget), kCompositorKey)) return {};
+
+  auto state = std::make_shared<Compositing>();
+  state->toplevel = static_cast<x11::WindowId>(*xid);
+  g_object_set_data_full(G_OBJECT(widget), kCompositorKey, new CompositingRef(state),
+                         [](gpointer p) { delete static_cast<CompositingRef *>(p); });
+  g_signal_connect_data(widget, "draw", G_CALLBACK(on_toplevel_draw), new CompositingRef(state), delete_ref,
+                        G_CONNECT_AFTER);
+  g_signal_connect_data(widget, "unrealize", G_CALLBACK(on_unrealize), new CompositingRef(state), delete_ref,
+                        GConnectFlags(0));
+  if (gdk_window_is_viewable(gtk_widget_get_window(widget))) {
+    start_compositor(widget, *state);
+  } else {
+    state->map_handler = g_signal_connect_data(widget, "map-event", G_CALLBACK(on_map_event),
+                                               new CompositingRef(state), delete_ref, GConnectFlags(0));
+  }
+  return {};
+}
+
+}  // namespace vexa::platform

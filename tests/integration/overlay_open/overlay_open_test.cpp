@@ -1,0 +1,403 @@
+// Opening the overlay in the running application: the launcher page invokes
+// launch_multi, "main" becomes the overlay over the whole screen, tiles play
+// on real libmpv beneath the real embedded page, and what the screen shows is
+// the page blended over the live video. Run at GDK scale 1 and 2 under
+// xcompmgr; the driver thread works the page and reads the X server.
+#include "app_context.h"
+#include "ipc/dispatcher.h"
+#include "platform/app.h"
+#include "platform/event_loop.h"
+#include "tile/tile_lifecycle.h"
+#include "tile/tile_manager.h"
+#include "tile/tile_playback.h"
+#include "window/overlay_state.h"
+#include "window/passthrough.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+// After GoogleTest: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+using nlohmann::json;
+using platform::App;
+using platform::Window;
+
+// Polls until `done` holds; the limit only keeps a broken build from hanging.
+bool eventually(const std::function<bool()> &done, int tries = 500) {
+  for (int i = 0; i < tries; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+json js(Window window, const std::string &body) {
+  std::promise<std::expected<std::string, std::string>> done;
+  auto answer = done.get_future();
+  window.run_script(body, [&done](std::expected<std::string, std::string> r) { done.set_value(std::move(r)); });
+  auto result = answer.get();
+  if (!result) return json{{"script_error", result.error()}};
+  return json::parse(*result);
+}
+
+bool page_loaded(Window window) {
+  return eventually([&] { return js(window, "return !!window.__VEXA__ && document.readyState === 'complete';") == json(true); });
+}
+
+// Runs `f` on the main thread and waits for its result.
+template <class F>
+auto on_main(F f) -> std::invoke_result_t<F> {
+  std::promise<std::invoke_result_t<F>> result;
+  auto future = result.get_future();
+  platform::post_main_thread_task([&] { result.set_value(f()); });
+  return future.get();
+}
+
+// Starts launch_multi from a page without waiting: the launcher's page goes
+// with its window before the answer could arrive.
+void start_launch_multi(Window page) {
+  js(page, "window.__VEXA__.invoke('launch_multi'); return null;");
+}
+
+std::string settled_launch_multi(Window page) {
+  return js(page, R"(
+    return await window.__VEXA__.invoke('launch_multi').then(
+      (v) => 'resolved: ' + JSON.stringify(v), (e) => 'rejected: ' + e);)").get<std::string>();
+}
+
+std::string fixture(const std::string &name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
+
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<unsigned long> values;  // 0xRRGGBB
+  unsigned long at(int x, int y) const { return values[static_cast<std::size_t>(y) * width + x]; }
+};
+
+class XReader {
+ public:
+  XReader() : d_(XOpenDisplay(nullptr)) {}
+  ~XReader() {
+    if (d_) XCloseDisplay(d_);
+  }
+  Display *get() const { return d_; }
+
+  Pixels grab(::Window window, int x, int y, int width, int height) const {
+    Pixels out;
+    XImage *image = XGetImage(d_, window, x, y, width, height, AllPlanes, ZPixmap);
+    if (!image) return out;
+    out.width = width;
+    out.height = height;
+    out.values.reserve(static_cast<std::size_t>(width) * height);
+    for (int row = 0; row < height; ++row)
+      for (int col = 0; col < width; ++col) out.values.push_back(XGetPixel(image, col, row) & 0xFFFFFF);
+    XDestroyImage(image);
+    return out;
+  }
+
+  // The window's direct children, top of the stacking order first.
+  std::vector<::Window> children_top_first(::Window parent) const {
+    ::Window root = 0, up = 0, *list = nullptr;
+    unsigned count = 0;
+    std::vector<::Window> out;
+    if (XQueryTree(d_, parent, &root, &up, &list, &count) && list) out.assign(list, list + count);
+    if (list) XFree(list);
+    std::reverse(out.begin(), out.end());
+    return out;
+  }
+
+  bool is_surface(::Window window) const {
+    XClassHint hint{};
+    if (!XGetClassHint(d_, window, &hint)) return false;
+    const bool surface = hint.res_class && std::strcmp(hint.res_class, "VexaPlayerQZVChildSurface") == 0;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return surface;
+  }
+
+  // -1 when the shape cannot be read.
+  int input_rectangles(::Window window) const {
+    int count = -1, ordering = 0;
+    XRectangle *rects = XShapeGetRectangles(d_, window, ShapeInput, &count, &ordering);
+    if (rects) XFree(rects);
+    return count;
+  }
+
+  XWindowAttributes attributes(::Window window) const {
+    XWindowAttributes a{};
+    XGetWindowAttributes(d_, window, &a);
+    return a;
+  }
+
+  std::pair<int, int> root_position(::Window window) const {
+    int x = 0, y = 0;
+    ::Window child;
+    XTranslateCoordinates(d_, window, DefaultRootWindow(d_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
+ private:
+  Display *d_;
+};
+
+int channel(unsigned long pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
+
+// Whether `seen` is `over` (0xRRGGBB at `alpha`) blended over `beneath`.
+bool is_blend(unsigned long seen, unsigned long over, double alpha, unsigned long beneath, int tolerance) {
+  for (int shift : {16, 8, 0}) {
+    const double expected = alpha * channel(over, shift) + (1 - alpha) * channel(beneath, shift);
+    if (std::abs(channel(seen, shift) - expected) > tolerance) return false;
+  }
+  return true;
+}
+
+// Tile rectangles (logical) that fit the screen at scale 1 and 2 alike.
+constexpr int kTileAX = 20, kTileAY = 20, kTileAW = 640, kTileAH = 400;
+constexpr int kControlStrip = 36;
+
+void scenario(App app, double scale, std::atomic<bool> &finished) {
+  XReader x;
+  ASSERT_TRUE(x.get());
+  const int screen_w = DisplayWidth(x.get(), DefaultScreen(x.get()));
+  const int screen_h = DisplayHeight(x.get(), DefaultScreen(x.get()));
+  const int logical_w = static_cast<int>(std::lround(screen_w / scale));
+  const int logical_h = static_cast<int>(std::lround(screen_h / scale));
+
+  // Opening from the launcher: the launcher closes, "main" covers the screen.
+  auto launcher = app.get_window("launcher");
+  ASSERT_TRUE(launcher);
+  ASSERT_TRUE(page_loaded(*launcher));
+  EXPECT_FALSE(app.get_window("main"));
+  EXPECT_FALSE(app.state<TileManager>());
+  start_launch_multi(*launcher);
+  EXPECT_TRUE(eventually([&] { return !launcher->is_alive(); }));
+  auto main = app.get_window("main");
+  ASSERT_TRUE(main);
+  EXPECT_EQ(main->is_visible(), true);
+  EXPECT_EQ(main->is_decorated(), false);
+  auto xid = main->native_handle();
+  ASSERT_TRUE(xid);
+  const ::Window toplevel = *xid;
+  EXPECT_TRUE(eventually([&] {
+    const XWindowAttributes a = x.attributes(toplevel);
+    return a.map_state == IsViewable && a.width == screen_w && a.height == screen_h &&
+           x.root_position(toplevel) == std::pair{0, 0};
+  }));
+  auto manager = app.state<TileManager>();
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(manager->screen_rect.copy(), (ScreenRect{0, 0, logical_w, logical_h}));
+  EXPECT_EQ(manager->scale(), scale);
+  EXPECT_EQ(manager->overlay_hwnd, toplevel);
+  EXPECT_EQ(load_overlay_scale(), scale);
+  ASSERT_TRUE(main_window_slot.get());
+  ASSERT_TRUE(page_loaded(*main));
+
+  // A second call sets nothing up again: it only closes the launcher.
+  {
+    auto again = app.build_window(app.context().windows[0]);
+    ASSERT_TRUE(again) << again.error();
+    ASSERT_TRUE(page_loaded(*again));
+    start_launch_multi(*again);
+    EXPECT_TRUE(eventually([&] { return !again->is_alive(); }));
+    EXPECT_EQ(settled_launch_multi(*main), "resolved: null");  // no launcher left: still null
+    EXPECT_EQ(app.state<TileManager>(), manager);
+    EXPECT_EQ(main->is_visible(), true);
+    EXPECT_EQ(app.get_window("main")->native_handle(), xid);
+  }
+
+  // Screen change: a resize lays the tiles out for the monitor again and
+  // tells the page its logical size; the layout listener takes the
+  // decorations off again after a move.
+  {
+    js(*main, R"(window.__screens = [];
+      await window.__VEXA__.listen('overlay:screen-changed', (e) => window.__screens.push(e.payload));
+      return null;)");
+    *manager->screen_rect.lock() = ScreenRect{0, 0, 100, 100};
+    ASSERT_TRUE(main->set_size(logical_w / 2.0, logical_h / 2.0));
+    EXPECT_TRUE(eventually([&] { return js(*main, "return window.__screens.length;").get<int>() >= 1; }));
+    EXPECT_EQ(js(*main, "return window.__screens.at(-1);"), json({{"width", logical_w}, {"height", logical_h}}));
+    EXPECT_EQ(manager->screen_rect.copy(), (ScreenRect{0, 0, logical_w, logical_h}));
+    ASSERT_TRUE(main->set_size(logical_w, logical_h));
+    EXPECT_TRUE(eventually([&] { return x.attributes(toplevel).width == screen_w; }));
+
+    ASSERT_TRUE(main->set_decorations(true));
+    EXPECT_EQ(main->is_decorated(), true);
+    ASSERT_TRUE(main->set_position(8, 8));
+    EXPECT_TRUE(eventually([&] { return main->is_decorated() == false; }));
+    ASSERT_TRUE(main->set_position(0, 0));
+    EXPECT_TRUE(eventually([&] { return x.root_position(toplevel) == std::pair{0, 0}; }));
+  }
+
+  // Tiles on the real overlay: their surfaces beneath the page's windows,
+  // the active one highest among them.
+  auto create = [&](const std::string &id, const std::string &file, int rx, int ry, int rw, int rh) {
+    return on_main([&] { return create_tile(*manager, id, fixture(file), rx, ry, rw, rh); });
+  };
+  auto a = create("tile-a", "video_only.mkv", kTileAX, kTileAY, kTileAW, kTileAH);
+  ASSERT_TRUE(a) << a.error().text();
+  auto b = create("tile-b", "video_audio.mp4", logical_w - 200, logical_h - 240, 180, 150);
+  ASSERT_TRUE(b) << b.error().text();
+  auto surface_of = [&](const std::string &id) -> ::Window {
+    auto tiles = manager->tile_map.lock();
+    Tile *tile = find_tile(*tiles, id);
+    return tile ? tile->surface.id() : 0;
+  };
+  const ::Window surface_a = surface_of("tile-a"), surface_b = surface_of("tile-b");
+  auto expect_stacking = [&](::Window highest_surface) {
+    XSync(x.get(), False);
+    const auto order = x.children_top_first(toplevel);
+    std::vector<::Window> surfaces, others;
+    bool surface_seen = false, page_beneath_surface = false;
+    for (::Window w : order) {
+      if (x.is_surface(w)) {
+        surfaces.push_back(w);
+        surface_seen = true;
+      } else {
+        others.push_back(w);
+        if (surface_seen) page_beneath_surface = true;
+      }
+    }
+    EXPECT_FALSE(page_beneath_surface);
+    EXPECT_EQ(surfaces.size(), 2u);
+    ASSERT_FALSE(surfaces.empty());
+    EXPECT_EQ(surfaces.front(), highest_surface);
+    auto webview = main->webview_native_handle();
+    ASSERT_TRUE(webview);
+    EXPECT_NE(std::find(others.begin(), others.end(), *webview), others.end());
+  };
+  expect_stacking(surface_b);
+  ASSERT_TRUE(on_main([&] { return activate_tile(*manager, "tile-a"); }));
+  expect_stacking(surface_a);
+
+  // What the screen shows: a half-transparent page element over the playing
+  // tile is the blend of the element and the live video; a page area with no
+  // video beneath stays as it is.
+  {
+    const int ax = static_cast<int>(kTileAX * scale), ay = static_cast<int>(kTileAY * scale);
+    const int aw = static_cast<int>(kTileAW * scale), ah = static_cast<int>((kTileAH - kControlStrip) * scale);
+    const int sx = static_cast<int>(kTileAX * scale), sy = static_cast<int>((logical_h - 80) * scale);
+    const int sw = static_cast<int>(200 * scale), sh = static_cast<int>(50 * scale);
+    // The page knows nothing of tiles made natively and shows its empty-overlay
+    // backdrop: hide it, so that only the two test elements are drawn.
+    js(*main, "document.getElementById('app').style.visibility = 'hidden';"
+              "const add = (css) => { const e = document.createElement('div'); e.style.cssText = "
+              "'position:fixed;z-index:2147483647;pointer-events:none;' + css; document.body.appendChild(e); };"
+              "add('left:" + std::to_string(kTileAX) + "px;top:" + std::to_string(kTileAY) + "px;width:" +
+              std::to_string(kTileAW) + "px;height:" + std::to_string(kTileAH - kControlStrip) +
+              "px;background:rgba(255,0,0,0.5)');"
+              "add('left:" + std::to_string(kTileAX) + "px;top:" + std::to_string(logical_h - 80) +
+              "px;width:200px;height:50px;background:rgba(0,0,255,0.5)');"
+              "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return null;");
+    const ::Window root = DefaultRootWindow(x.get());
+    // The page's element is drawn: reddish over the video.
+    EXPECT_TRUE(eventually([&] {
+      Pixels p = x.grab(root, ax + aw / 2, ay + ah / 2, 1, 1);
+      return !p.values.empty() && channel(p.values[0], 16) >= 128;
+    }));
+    Pixels first = x.grab(root, ax, ay, aw, ah);
+    Pixels still_first = x.grab(root, sx, sy, sw, sh);
+    bool video_moved = eventually([&] { return x.grab(root, ax, ay, aw, ah).values != first.values; });
+    EXPECT_TRUE(video_moved) << "the video area never changed on screen";
+    EXPECT_EQ(x.grab(root, sx, sy, sw, sh).values, still_first.values) << "a static page area changed";
+
+    // Paused, the frame on screen is the page's red at half over the video's
+    // own pixels, read from the tile's surface.
+    ASSERT_EQ(on_main([&] { return toggle_tile_playback(*manager, "tile-a"); }).value_or(true), false);
+    auto stable = [&] {
+      Pixels before = x.grab(surface_a, 0, 0, aw, ah);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      return x.grab(surface_a, 0, 0, aw, ah).values == before.values;
+    };
+    EXPECT_TRUE(eventually(stable, 50));
+    int mismatches = 0, compared = 0;
+    std::string sample;
+    const bool blended = eventually([&] {
+      Pixels video = x.grab(surface_a, 0, 0, aw, ah);
+      Pixels screen = x.grab(root, ax, ay, aw, ah);
+      if (video.values.empty() || screen.values.empty()) return false;
+      mismatches = compared = 0;
+      sample.clear();
+      for (int yy = 2; yy < ah - 2; yy += 5)
+        for (int xx = 2; xx < aw - 2; xx += 5) {
+          ++compared;
+          if (!is_blend(screen.at(xx, yy), 0xFF0000, 0.5, video.at(xx, yy), 6)) {
+            if (++mismatches < 6) {
+              char text[96];
+              std::snprintf(text, sizeof text, " (%d,%d) screen %06lx video %06lx;", xx, yy, screen.at(xx, yy), video.at(xx, yy));
+              sample += text;
+            }
+          }
+        }
+      return mismatches == 0;
+    }, 100);
+    EXPECT_TRUE(blended) << mismatches << " of " << compared << " pixels are not the blend:" << sample;
+    std::vector<unsigned long> video_colours = x.grab(surface_a, 0, 0, aw, ah).values;
+    std::sort(video_colours.begin(), video_colours.end());
+    EXPECT_GT(std::unique(video_colours.begin(), video_colours.end()) - video_colours.begin(), 8)
+        << "the surface shows no picture to blend with";
+  }
+
+  // Click-through on the real overlay: the toplevel's input shape is empty,
+  // every surface lets the pointer through; off again restores both.
+  {
+    ASSERT_TRUE(on_main([] { return apply_passthrough_flag(true); }));
+    XSync(x.get(), False);
+    EXPECT_EQ(x.input_rectangles(toplevel), 0);
+    EXPECT_EQ(x.input_rectangles(surface_a), 0);
+    EXPECT_EQ(x.input_rectangles(surface_b), 0);
+    ASSERT_TRUE(on_main([] { return apply_passthrough_flag(false); }));
+    XSync(x.get(), False);
+    EXPECT_EQ(x.input_rectangles(toplevel), 1);
+    EXPECT_EQ(x.input_rectangles(surface_a), 1);
+    EXPECT_EQ(x.input_rectangles(surface_b), 1);
+  }
+
+  on_main([&] {
+    destroy_all_tiles(*manager);
+    return 0;
+  });
+  finished = true;
+}
+
+TEST(OverlayOpen, LauncherOpensTheOverlayWithTilesBeneathItsPage) {
+  const char *gdk_scale = std::getenv("GDK_SCALE");
+  const double scale = gdk_scale ? std::atof(gdk_scale) : 1.0;
+  std::atomic<bool> finished = false;
+  std::thread driver;
+  auto app = platform::AppBuilder()
+                 .invoke_handler(invoke_handler)
+                 .setup([&](App &a) -> std::expected<void, std::string> {
+                   driver = std::thread([a, scale, &finished] {
+                     scenario(a, scale, finished);  // returns early on a failed assertion
+                     platform::post_exit_request(0);
+                   });
+                   return {};
+                 })
+                 .build(config::generate_app_context(config::make_asset_bundle()));
+  ASSERT_TRUE(app) << app.error();
+  auto status = app->run();
+  if (driver.joinable()) driver.join();
+  ASSERT_TRUE(status) << status.error();
+  EXPECT_TRUE(finished);
+}
+
+}  // namespace
+}  // namespace vexa
