@@ -284,6 +284,13 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
     EXPECT_NE(std::find(others.begin(), others.end(), *webview), others.end());
   };
   expect_stacking(surface_b);
+
+  // The status poller tells the page about every tile.
+  js(*main, R"(window.__times = new Set();
+    await window.__VEXA__.listen('mpv:time-pos', (e) => window.__times.add(e.payload.id));
+    return null;)");
+  EXPECT_TRUE(eventually([&] { return js(*main, "return [...window.__times].sort();") == json({"tile-a", "tile-b"}); }));
+
   ASSERT_TRUE(on_main([&] { return activate_tile(*manager, "tile-a"); }));
   expect_stacking(surface_a);
 
