@@ -10,6 +10,7 @@
 #include "tile/tile_lifecycle.h"
 #include "tile/tile_manager.h"
 #include "tile/tile_playback.h"
+#include "window/framework_overlay_window.h"
 #include "window/overlay_state.h"
 #include "window/passthrough.h"
 
@@ -381,6 +382,26 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
     destroy_all_tiles(*manager);
     return 0;
   });
+
+  // Once "main" is gone a launcher opens a new overlay; commands keep finding
+  // the first tile manager and the slots keep the first window.
+  {
+    auto launcher2 = app.build_window(app.context().windows[0]);
+    ASSERT_TRUE(launcher2) << launcher2.error();
+    ASSERT_TRUE(main->close());
+    EXPECT_TRUE(eventually([&] { return !main->is_alive(); }));
+    ASSERT_TRUE(page_loaded(*launcher2));
+    start_launch_multi(*launcher2);
+    EXPECT_TRUE(eventually([&] { return !launcher2->is_alive(); }));
+    auto reopened = app.get_window("main");
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->is_visible(), true);
+    EXPECT_NE(reopened->native_handle(), xid);
+    EXPECT_EQ(app.state<TileManager>(), manager);
+    auto *first = dynamic_cast<FrameworkOverlayWindow *>(main_window_slot.get()->get());
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->window().is_alive());  // the first overlay, not the open one
+  }
   finished = true;
 }
 
