@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 // After GoogleTest: Xlib defines macros such as None and Bool.
+#include "wait_until.h"
+#include "x_state.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <fcntl.h>
@@ -13,61 +15,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-struct Display_ {
-  Display *d = XOpenDisplay(nullptr);
-  ~Display_() {
-    if (d) XCloseDisplay(d);
-  }
-};
-
-std::vector<unsigned long> cardinals(Display *d, Window w, const char *name, Atom type) {
-  Atom actual;
-  int format;
-  unsigned long count = 0, rest = 0;
-  unsigned char *data = nullptr;
-  std::vector<unsigned long> out;
-  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, type, &actual, &format, &count, &rest,
-                         &data) == Success && data && format == 32) {
-    auto *values = reinterpret_cast<unsigned long *>(data);
-    out.assign(values, values + count);
-  }
-  if (data) XFree(data);
-  return out;
-}
-
-// Mapped top-level windows (children of the root) owned by `pid`.
-std::vector<Window> mapped_windows_of(Display *d, pid_t pid) {
-  Window root_return, parent;
-  Window *children = nullptr;
-  unsigned int n = 0;
-  std::vector<Window> out;
-  XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &n);
-  for (unsigned int i = 0; i < n; ++i) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
-    auto owner = cardinals(d, children[i], "_NET_WM_PID", XA_CARDINAL);
-    if (!owner.empty() && static_cast<pid_t>(owner[0]) == pid) out.push_back(children[i]);
-  }
-  if (children) XFree(children);
-  return out;
-}
-
-template <class F>
-bool wait_until(F ready, std::chrono::seconds limit = std::chrono::seconds(60)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+using vexa::test_support::wait_until;
 
 int wait_status(pid_t pid) {
   int status = 0;
@@ -82,20 +35,20 @@ TEST(Startup, LauncherIsTheOneWindowAndClosingItEndsWithStatusZero) {
     execl(VEXA_EXECUTABLE, VEXA_EXECUTABLE, static_cast<char *>(nullptr));
     _exit(127);
   }
-  Display_ x;
-  ASSERT_TRUE(x.d);
-  Display *d = x.d;
+  vexa::test_support::XConnection x;
+  ASSERT_TRUE(x.get());
+  Display *d = x.get();
   Window launcher = 0;
   // The icon is set by the setup hook once the window exists.
   ASSERT_TRUE(wait_until([&] {
-    auto windows = mapped_windows_of(d, pid);
+    auto windows = x.mapped_windows_of(pid);
     if (windows.size() != 1) return false;
     launcher = windows[0];
-    auto icon = cardinals(d, launcher, "_NET_WM_ICON", XA_CARDINAL);
+    auto icon = x.cardinals(launcher, "_NET_WM_ICON", XA_CARDINAL);
     return icon.size() >= 2 && icon[0] == 256;
-  })) << "no launcher with the 256 px icon";
+  }, std::chrono::seconds(60))) << "no launcher with the 256 px icon";
 
-  auto icon = cardinals(d, launcher, "_NET_WM_ICON", XA_CARDINAL);
+  auto icon = x.cardinals(launcher, "_NET_WM_ICON", XA_CARDINAL);
   EXPECT_EQ(icon[1], 256u);
   EXPECT_EQ(icon.size(), 2u + 256u * 256u);  // only the 256 px image
 
@@ -116,7 +69,7 @@ TEST(Startup, LauncherIsTheOneWindowAndClosingItEndsWithStatusZero) {
   EXPECT_EQ(y_pos, (screen->height - 700) / 2);
 
   // Motif hints: flags has decorations, decorations 0.
-  auto motif = cardinals(d, launcher, "_MOTIF_WM_HINTS", AnyPropertyType);
+  auto motif = x.cardinals(launcher, "_MOTIF_WM_HINTS", AnyPropertyType);
   ASSERT_GE(motif.size(), 3u);
   EXPECT_TRUE(motif[0] & 2);
   EXPECT_EQ(motif[2], 0u);
@@ -131,15 +84,7 @@ TEST(Startup, LauncherIsTheOneWindowAndClosingItEndsWithStatusZero) {
   EXPECT_EQ(hints.max_height, 700);
 
   // Close it as a window manager's close button would.
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = launcher;
-  close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, launcher, False, NoEventMask, &close);
-  XFlush(d);
+  x.request_close(launcher);
   EXPECT_EQ(wait_status(pid), 0);
 }
 

@@ -28,9 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "app_context.h"
+#include "app_harness.h"
 #include "ipc/commands/emit_event.h"
 #include "ipc/dispatcher.h"
+#include "page_script.h"
 #include "platform/app.h"
 #include "platform/event_loop.h"
 #include "tile/mpv_player.h"
@@ -38,6 +39,7 @@
 #include "tile/tile_status.h"
 #include "window/framework_overlay_window.h"
 #include "window/overlay_state.h"
+#include "wait_until.h"
 #include "window/passthrough_state.h"
 
 extern char** environ;
@@ -61,31 +63,10 @@ bool test_handler(App& app, platform::Invocation& call) {
   return invoke_handler(app, call);
 }
 
-json js(Window window, const std::string& body) {
-  std::promise<std::expected<std::string, std::string>> done;
-  auto answer = done.get_future();
-  window.run_script(body, [&done](std::expected<std::string, std::string> r) { done.set_value(std::move(r)); });
-  auto result = answer.get();
-  if (!result) return json{{"script_error", result.error()}};
-  return json::parse(*result);
-}
+using test_support::settled_invoke;
+using test_support::wait_until;
 
-void wait_for_page(Window window) {
-  for (int i = 0; i < 600; ++i) {
-    if (js(window, "return !!window.__VEXA__ && document.readyState === 'complete';") == json(true)) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ADD_FAILURE() << "page of " << window.label() << " never loaded";
-}
-
-// "resolved: {JSON of the answer}" or "rejected: {text}". `args` is script.
-std::string invoke(Window window, const std::string& command, const std::string& args = "{}") {
-  json r = js(window, "const p = window.__VEXA__.invoke(" + json(command).dump() + ", " + args +
-                          ");\n"
-                          "return await p.then((v) => 'resolved: ' + JSON.stringify(v), "
-                          "(e) => 'rejected: ' + (typeof e === 'string' ? e : 'non-string ' + String(e)));");
-  return r.is_string() ? r.get<std::string>() : r.dump();
-}
+json js(Window window, const std::string& body) { return test_support::page_script<json>(window, body); }
 
 json resolved(const std::string& answer) {
   EXPECT_TRUE(answer.starts_with("resolved: ")) << answer;
@@ -124,7 +105,7 @@ Window& page() { return harness->main; }
 
 std::string create(const std::string& file, int x = 100, int y = 50, int w = 640, int h = 360) {
   json args{{"path", fixture(file)}, {"x", x}, {"y", y}, {"width", w}, {"height", h}};
-  return invoke(page(), "tile_create", args.dump());
+  return settled_invoke(page(), "tile_create", args.dump());
 }
 
 std::string create_id(const std::string& file) {
@@ -150,17 +131,17 @@ std::string id_args(const std::string& id, json extra = json::object()) {
 
 TEST(DispatcherBeforeOverlay, TileCommandsAnswerTheStateTextBeforeAnyKey) {
   const std::string state = "rejected: state `TileManager` is not managed for key `manager` of command `";
-  EXPECT_EQ(invoke(harness->launcher, "tile_move", "{x: 10.5}"), state + "tile_move`; register it with the application before calling this command");
-  EXPECT_EQ(invoke(harness->launcher, "exit_app"), state + "exit_app`; register it with the application before calling this command");
-  EXPECT_EQ(invoke(harness->launcher, "tile_create", "new Uint8Array([1])"),
+  EXPECT_EQ(settled_invoke(harness->launcher, "tile_move", "{x: 10.5}"), state + "tile_move`; register it with the application before calling this command");
+  EXPECT_EQ(settled_invoke(harness->launcher, "exit_app"), state + "exit_app`; register it with the application before calling this command");
+  EXPECT_EQ(settled_invoke(harness->launcher, "tile_create", "new Uint8Array([1])"),
             state + "tile_create`; register it with the application before calling this command");
-  EXPECT_EQ(invoke(harness->launcher, "get_screen_info"),
+  EXPECT_EQ(settled_invoke(harness->launcher, "get_screen_info"),
             state + "get_screen_info`; register it with the application before calling this command");
 }
 
 TEST(DispatcherBeforeOverlay, NamesMatchExactly) {
   for (const char* name : {"Tile_move", "tile_move ", "tile_mov"}) {
-    EXPECT_EQ(invoke(harness->launcher, name), std::string("rejected: Command ") + name + " not found");
+    EXPECT_EQ(settled_invoke(harness->launcher, name), std::string("rejected: Command ") + name + " not found");
   }
 }
 
@@ -180,24 +161,24 @@ TEST(DispatcherBeforeOverlay, ArgumentKindsOnABooleanCommand) {
   };
   emergency_stop_flag = true;
   for (const Case& c : cases) {
-    EXPECT_EQ(invoke(harness->launcher, "set_emergency_stop_enabled", c.args), c.answer) << c.args;
+    EXPECT_EQ(settled_invoke(harness->launcher, "set_emergency_stop_enabled", c.args), c.answer) << c.args;
     EXPECT_TRUE(emergency_stop_flag.load()) << c.args;
   }
-  EXPECT_EQ(invoke(harness->launcher, "set_emergency_stop_enabled", "{enabled: false}"), "resolved: null");
+  EXPECT_EQ(settled_invoke(harness->launcher, "set_emergency_stop_enabled", "{enabled: false}"), "resolved: null");
   EXPECT_FALSE(emergency_stop_flag.load());
-  EXPECT_EQ(invoke(harness->launcher, "set_emergency_stop_enabled", "{enabled: true}"), "resolved: null");
+  EXPECT_EQ(settled_invoke(harness->launcher, "set_emergency_stop_enabled", "{enabled: true}"), "resolved: null");
   EXPECT_TRUE(emergency_stop_flag.load());
 }
 
 TEST(DispatcherBeforeOverlay, AsyncCommandRefusesAMissingKeyFromItsTask) {
-  EXPECT_EQ(invoke(harness->launcher, "fetch_promo_content", "{textUrl: 'x', imageUrl: ''}"),
+  EXPECT_EQ(settled_invoke(harness->launcher, "fetch_promo_content", "{textUrl: 'x', imageUrl: ''}"),
             "rejected: invalid args `imageFallbackUrls` for command `fetch_promo_content`: command "
             "fetch_promo_content missing required key imageFallbackUrls");
-  EXPECT_EQ(invoke(harness->launcher, "fetch_promo_content", "{textUrl: 'x', imageUrl: '', imageFallbackUrls: ['a', 1]}")
+  EXPECT_EQ(settled_invoke(harness->launcher, "fetch_promo_content", "{textUrl: 'x', imageUrl: '', imageFallbackUrls: ['a', 1]}")
                 .rfind("rejected: invalid args `imageFallbackUrls` for command `fetch_promo_content`: invalid type: ", 0),
             0u);
   // A text address that does not parse: the body ran on its worker and failed.
-  EXPECT_TRUE(invoke(harness->launcher, "fetch_promo_content", "{textUrl: 'nope', imageUrl: '', imageFallbackUrls: []}")
+  EXPECT_TRUE(settled_invoke(harness->launcher, "fetch_promo_content", "{textUrl: 'nope', imageUrl: '', imageFallbackUrls: []}")
                   .starts_with("rejected: text request failed: "));
 }
 
@@ -216,10 +197,10 @@ bool solo_child_started() {
 }
 
 TEST(DispatcherBeforeOverlay, LaunchSoloRefusesARelativePathAndStartsNothing) {
-  EXPECT_EQ(invoke(harness->launcher, "launch_solo", "{path: 'clips/a.mp4', emergencyStop: false}"),
+  EXPECT_EQ(settled_invoke(harness->launcher, "launch_solo", "{path: 'clips/a.mp4', emergencyStop: false}"),
             "rejected: relative path not supported: clips/a.mp4");
-  EXPECT_EQ(invoke(harness->launcher, "launch_solo", "{path: '  ', emergencyStop: false}"), "rejected: empty path");
-  EXPECT_EQ(invoke(harness->launcher, "launch_solo", "{path: '/a.mp4', emergencyStop: 'no'}")
+  EXPECT_EQ(settled_invoke(harness->launcher, "launch_solo", "{path: '  ', emergencyStop: false}"), "rejected: empty path");
+  EXPECT_EQ(settled_invoke(harness->launcher, "launch_solo", "{path: '/a.mp4', emergencyStop: 'no'}")
                 .rfind("rejected: invalid args `emergencyStop` for command `launch_solo`: invalid type: ", 0),
             0u);
   EXPECT_FALSE(solo_child_started());
@@ -230,12 +211,11 @@ TEST(DispatcherBeforeOverlay, CancelledFileDialogAnswersNullAndClearsTheFlag) {
                     "window.__pick = window.__VEXA__.invoke('pick_video_file', {}).then((v) => 'resolved: ' + "
                     "JSON.stringify(v), (e) => 'rejected: ' + e); return true;");
   ASSERT_EQ(started, true);
-  bool seen = false;
-  for (int i = 0; i < 400 && !seen; ++i) {
-    seen = dialog_open.load() &&
-           std::system("xdotool search --name '^動画・音声を選択$' >/dev/null 2>&1") == 0;
-    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
+  const bool seen = wait_until(
+      [] {
+        return dialog_open.load() && std::system("xdotool search --name '^動画・音声を選択$' >/dev/null 2>&1") == 0;
+      },
+      std::chrono::seconds(10));
   ASSERT_TRUE(seen) << "the dialog never appeared";
   json answer;
   for (int i = 0; i < 100; ++i) {
@@ -259,7 +239,7 @@ class Tiles : public ::testing::Test {
     ASSERT_TRUE(harness->manager);
   }
   void TearDown() override {
-    for (const std::string& id : harness->manager->z_order.copy()) invoke(page(), "tile_destroy", id_args(id));
+    for (const std::string& id : harness->manager->z_order.copy()) settled_invoke(page(), "tile_destroy", id_args(id));
   }
 };
 
@@ -285,113 +265,112 @@ TEST_F(Tiles, CreateAnswersTheTileRecordInKeyOrder) {
   EXPECT_EQ(sound["height"], 120);
   EXPECT_NE(sound["id"], info["id"]);
 
-  EXPECT_EQ(invoke(page(), "tile_create", json{{"path", VEXA_FIXTURES_DIR}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 200}}.dump()),
+  EXPECT_EQ(settled_invoke(page(), "tile_create", json{{"path", VEXA_FIXTURES_DIR}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 200}}.dump()),
             std::string("rejected: mpv: file not found: ") + VEXA_FIXTURES_DIR);
   EXPECT_TRUE(create("missing.mp4").starts_with("rejected: invalid path: cannot access "));
-  EXPECT_EQ(invoke(page(), "tile_create", "{path: '', x: 0, y: 0, width: 100, height: 100}"),
+  EXPECT_EQ(settled_invoke(page(), "tile_create", "{path: '', x: 0, y: 0, width: 100, height: 100}"),
             "rejected: invalid path: empty path");
-  EXPECT_EQ(invoke(page(), "tile_create", "{x: 10.5}"),
+  EXPECT_EQ(settled_invoke(page(), "tile_create", "{x: 10.5}"),
             "rejected: invalid args `path` for command `tile_create`: command tile_create missing required key path");
 }
 
 TEST_F(Tiles, CreateWhileClickThroughIsOnAnnouncesOffThenOnAfterAFailure) {
   js(page(), "window.__pt = []; window.__ptOff = await window.__VEXA__.listen('overlay:passthrough-changed', "
              "(e) => window.__pt.push(e.payload)); return null;");
-  EXPECT_EQ(invoke(page(), "set_click_passthrough", "{enabled: true}"), "resolved: true");
-  EXPECT_EQ(invoke(page(), "tile_create", "{path: ' ', x: 0, y: 0, width: 100, height: 100}"),
+  EXPECT_EQ(settled_invoke(page(), "set_click_passthrough", "{enabled: true}"), "resolved: true");
+  EXPECT_EQ(settled_invoke(page(), "tile_create", "{path: ' ', x: 0, y: 0, width: 100, height: 100}"),
             "rejected: invalid path: empty path");
   EXPECT_TRUE(passthrough_enabled.load());
   resolved(create("video_only.mkv"));
   EXPECT_FALSE(passthrough_enabled.load());
   json events;
-  for (int i = 0; i < 100 && (events = js(page(), "return window.__pt;")).size() < 4; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  wait_until([&] { return (events = js(page(), "return window.__pt;")).size() >= 4; }, std::chrono::seconds(2));
   EXPECT_EQ(events, json::array({true, false, true, false}));
   js(page(), "await window.__ptOff(); return null;");
 }
 
 TEST_F(Tiles, GeometryRulesAndAnswers) {
   const std::string id = create_id("video_audio.mp4");
-  EXPECT_EQ(invoke(page(), "tile_move", id_args(id, {{"x", -50}, {"y", 99999}})), "resolved: null");
-  EXPECT_EQ(invoke(page(), "tile_toggle_expand", id_args(id)), R"(resolved: {"x":0,"y":720,"width":640,"height":360})");
-  EXPECT_EQ(invoke(page(), "tile_move", id_args(id, {{"x", 1}, {"y", 1}})), "rejected: native: cannot move expanded tile");
-  EXPECT_EQ(invoke(page(), "tile_resize", id_args(id, {{"x", 1}, {"y", 1}, {"width", 200}, {"height", 200}})),
+  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", -50}, {"y", 99999}})), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_toggle_expand", id_args(id)), R"(resolved: {"x":0,"y":720,"width":640,"height":360})");
+  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", 1}, {"y", 1}})), "rejected: native: cannot move expanded tile");
+  EXPECT_EQ(settled_invoke(page(), "tile_resize", id_args(id, {{"x", 1}, {"y", 1}, {"width", 200}, {"height", 200}})),
             "rejected: native: cannot resize expanded tile");
-  EXPECT_EQ(invoke(page(), "tile_set_rotation", id_args(id, {{"degrees", 90}})), "rejected: native: cannot rotate expanded tile");
-  EXPECT_EQ(invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 200}})), "rejected: native: cannot zoom expanded tile");
-  EXPECT_EQ(invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", 0.1}, {"dy", 0}})), "rejected: native: cannot pan expanded tile");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_rotation", id_args(id, {{"degrees", 90}})), "rejected: native: cannot rotate expanded tile");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 200}})), "rejected: native: cannot zoom expanded tile");
+  EXPECT_EQ(settled_invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", 0.1}, {"dy", 0}})), "rejected: native: cannot pan expanded tile");
   EXPECT_EQ(with_player(id, [](Tile& t) { return t.rect(); }), (TileRectI{0, 0, 1920, 1080}));
-  EXPECT_EQ(invoke(page(), "tile_toggle_expand", id_args(id)), R"(resolved: {"x":0,"y":720,"width":640,"height":360})");
-  EXPECT_EQ(invoke(page(), "tile_resize", id_args(id, {{"x", 5}, {"y", 6}, {"width", 50}, {"height", 50}})), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_toggle_expand", id_args(id)), R"(resolved: {"x":0,"y":720,"width":640,"height":360})");
+  EXPECT_EQ(settled_invoke(page(), "tile_resize", id_args(id, {{"x", 5}, {"y", 6}, {"width", 50}, {"height", 50}})), "resolved: null");
   EXPECT_EQ(with_player(id, [](Tile& t) { return t.rect(); }), (TileRectI{5, 6, 120, 120}));
-  EXPECT_EQ(invoke(page(), "get_screen_info"), R"(resolved: {"width":1920,"height":1080})");
-  EXPECT_EQ(invoke(page(), "tile_move", id_args("nope", {{"x", 1}, {"y", 1}})), "rejected: tile not found: nope");
+  EXPECT_EQ(settled_invoke(page(), "get_screen_info"), R"(resolved: {"width":1920,"height":1080})");
+  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args("nope", {{"x", 1}, {"y", 1}})), "rejected: tile not found: nope");
 }
 
 TEST_F(Tiles, IntegerAndFloatArgumentRules) {
   const std::string id = create_id("video_audio.mp4");
   const std::string outer = "rejected: invalid args `x` for command `tile_move`: ";
-  EXPECT_EQ(invoke(page(), "tile_move", id_args(id, {{"x", 10.5}, {"y", 0}})), outer + "invalid type: floating point `10.5`, expected i32");
-  EXPECT_EQ(invoke(page(), "tile_move", id_args(id, {{"x", 2147483648LL}, {"y", 0}})), outer + "invalid value: integer `2147483648`, expected i32");
-  EXPECT_EQ(invoke(page(), "tile_move", id_args(id, {{"x", -2147483648LL}, {"y", 0}})), "resolved: null");
-  EXPECT_EQ(invoke(page(), "tile_move", id_args(id, {{"y", 0}})),
+  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", 10.5}, {"y", 0}})), outer + "invalid type: floating point `10.5`, expected i32");
+  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", 2147483648LL}, {"y", 0}})), outer + "invalid value: integer `2147483648`, expected i32");
+  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", -2147483648LL}, {"y", 0}})), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"y", 0}})),
             outer + "command tile_move missing required key x");
-  EXPECT_EQ(invoke(page(), "tile_seek", id_args(id, {{"sec", 5}})), "resolved: null");
-  EXPECT_EQ(invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 150.5}})),
+  EXPECT_EQ(settled_invoke(page(), "tile_seek", id_args(id, {{"sec", 5}})), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 150.5}})),
             "rejected: invalid args `zoomPercent` for command `tile_set_zoom`: invalid type: floating point `150.5`, expected i32");
 }
 
 TEST_F(Tiles, PlaybackWritesThePlayer) {
   const std::string id = create_id("video_audio.mp4");
-  EXPECT_EQ(invoke(page(), "tile_pause", id_args(id)), "resolved: null");
-  EXPECT_EQ(invoke(page(), "tile_toggle_playback", id_args(id)), "resolved: true");
-  EXPECT_EQ(invoke(page(), "tile_toggle_playback", id_args(id)), "resolved: false");
-  EXPECT_EQ(invoke(page(), "tile_play", id_args(id)), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_pause", id_args(id)), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_toggle_playback", id_args(id)), "resolved: true");
+  EXPECT_EQ(settled_invoke(page(), "tile_toggle_playback", id_args(id)), "resolved: false");
+  EXPECT_EQ(settled_invoke(page(), "tile_play", id_args(id)), "resolved: null");
   EXPECT_FALSE(with_player(id, [](Tile& t) { return *mpv_get_flag(t.mpv, "pause"); }));
   for (auto [volume, written] : std::vector<std::pair<double, std::int64_t>>{{0.999, 99}, {2, 100}, {-1, 0}, {0.29, 28}}) {
-    EXPECT_EQ(invoke(page(), "tile_set_volume", id_args(id, {{"volume", volume}})), "resolved: null");
+    EXPECT_EQ(settled_invoke(page(), "tile_set_volume", id_args(id, {{"volume", volume}})), "resolved: null");
     EXPECT_EQ(with_player(id, [](Tile& t) { return *mpv_get_int64(t.mpv, "volume"); }), written) << volume;
   }
-  EXPECT_EQ(invoke(page(), "tile_set_loop", id_args(id, {{"enabled", false}})), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_loop", id_args(id, {{"enabled", false}})), "resolved: null");
   EXPECT_EQ(with_player(id, [](Tile& t) { return *mpv_get_string(t.mpv, "loop-file"); }), "no");
-  EXPECT_EQ(invoke(page(), "tile_play", id_args("gone")), "rejected: tile not found: gone");
+  EXPECT_EQ(settled_invoke(page(), "tile_play", id_args("gone")), "rejected: tile not found: gone");
 }
 
 TEST_F(Tiles, AbLoopRules) {
   const std::string id = create_id("video_audio.mp4");
-  invoke(page(), "tile_pause", id_args(id));
-  invoke(page(), "tile_seek", id_args(id, {{"sec", 4}}));
-  for (int i = 0; i < 100 && with_player(id, [](Tile& t) { return tile_position(t.mpv); }) < 3.9; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  json a = resolved(invoke(page(), "tile_set_ab_a", id_args(id)));
+  settled_invoke(page(), "tile_pause", id_args(id));
+  settled_invoke(page(), "tile_seek", id_args(id, {{"sec", 4}}));
+  wait_until([&] { return with_player(id, [](Tile& t) { return tile_position(t.mpv); }) >= 3.9; },
+             std::chrono::seconds(2));
+  json a = resolved(settled_invoke(page(), "tile_set_ab_a", id_args(id)));
   EXPECT_NEAR(a.get<double>(), 4.0, 0.05);
-  EXPECT_EQ(invoke(page(), "tile_set_ab_b", id_args(id)), "rejected: native: B must be after A");
-  EXPECT_EQ(invoke(page(), "tile_set_ab_loop", id_args(id, {{"enabled", true}, {"abA", 30}, {"abB", 10}})),
+  EXPECT_EQ(settled_invoke(page(), "tile_set_ab_b", id_args(id)), "rejected: native: B must be after A");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_ab_loop", id_args(id, {{"enabled", true}, {"abA", 30}, {"abB", 10}})),
             "rejected: native: B must be after A");
   EXPECT_TRUE(with_player(id, [](Tile& t) { return t.ab_loop_enabled && t.ab_a == 30.0 && t.ab_b == 10.0; }));
-  EXPECT_EQ(invoke(page(), "tile_set_ab_a", id_args(id)).substr(0, 10), "resolved: ");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_ab_a", id_args(id)).substr(0, 10), "resolved: ");
   EXPECT_EQ(with_player(id, [](Tile& t) { return *mpv_get_string(t.mpv, "ab-loop-b"); }).substr(0, 2), "10");
-  EXPECT_EQ(invoke(page(), "tile_clear_ab_a", id_args(id)), "resolved: null");
-  EXPECT_EQ(invoke(page(), "tile_set_ab_loop", id_args(id, {{"enabled", false}})), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_clear_ab_a", id_args(id)), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_ab_loop", id_args(id, {{"enabled", false}})), "resolved: null");
   EXPECT_EQ(with_player(id, [](Tile& t) { return *mpv_get_string(t.mpv, "ab-loop-b"); }), "no");
   EXPECT_TRUE(with_player(id, [](Tile& t) { return t.ab_b == 10.0; }));
 }
 
 TEST_F(Tiles, ZoomAndPanStayWithinTheLimit) {
   const std::string id = create_id("video_audio.mp4");
-  EXPECT_EQ(invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", 0.2}, {"dy", 0.2}})), R"(resolved: {"pan_x":0,"pan_y":0})");
-  EXPECT_EQ(invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 500}})), "resolved: null");
-  EXPECT_EQ(invoke(page(), "tile_set_pan", id_args(id, {{"panX", 1}, {"panY", -1}})), "resolved: null");
-  EXPECT_EQ(invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", 0}, {"dy", 0}})), R"(resolved: {"pan_x":0.4,"pan_y":-0.4})");
-  EXPECT_EQ(invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 200}})), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", 0.2}, {"dy", 0.2}})), R"(resolved: {"pan_x":0,"pan_y":0})");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 500}})), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_pan", id_args(id, {{"panX", 1}, {"panY", -1}})), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", 0}, {"dy", 0}})), R"(resolved: {"pan_x":0.4,"pan_y":-0.4})");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 200}})), "resolved: null");
   EXPECT_TRUE(with_player(id, [](Tile& t) { return t.pan_x == 0.25 && t.pan_y == -0.25; }));
   // libmpv keeps the pan in single precision.
-  json nudged = resolved(invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", -0.1}, {"dy", 0.1}})));
+  json nudged = resolved(settled_invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", -0.1}, {"dy", 0.1}})));
   EXPECT_NEAR(nudged.value("pan_x", 9.0), 0.15, 1e-6);
   EXPECT_NEAR(nudged.value("pan_y", 9.0), -0.15, 1e-6);
-  EXPECT_EQ(invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 0}})), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 0}})), "resolved: null");
   EXPECT_EQ(with_player(id, [](Tile& t) { return t.zoom_percent; }), 20);
-  EXPECT_EQ(invoke(page(), "tile_set_rotation", id_args(id, {{"degrees", 450}})), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_rotation", id_args(id, {{"degrees", 450}})), "resolved: null");
   EXPECT_EQ(with_player(id, [](Tile& t) { return *mpv_get_int64(t.mpv, "video-rotate"); }), 90);
   EXPECT_EQ(with_player(id, [](Tile& t) { return t.rotation; }), 450.0);
 }
@@ -400,12 +379,12 @@ TEST_F(Tiles, DestroyNamesTheTileActiveAfterwards) {
   const std::string a = create_id("video_only.mkv");
   const std::string b = create_id("video_only.mkv");
   const std::string c = create_id("video_only.mkv");
-  EXPECT_EQ(invoke(page(), "tile_activate", id_args(a)), "resolved: null");
-  EXPECT_EQ(invoke(page(), "tile_destroy", id_args(b)), "resolved: " + json(a).dump());
-  EXPECT_EQ(invoke(page(), "tile_destroy", id_args(a)), "resolved: " + json(c).dump());
-  EXPECT_EQ(invoke(page(), "tile_destroy", id_args(c)), "resolved: null");
-  EXPECT_EQ(invoke(page(), "tile_destroy", id_args(c)), "rejected: tile not found: " + c);
-  EXPECT_EQ(invoke(page(), "tile_activate", id_args(c)), "rejected: tile not found: " + c);
+  EXPECT_EQ(settled_invoke(page(), "tile_activate", id_args(a)), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_destroy", id_args(b)), "resolved: " + json(a).dump());
+  EXPECT_EQ(settled_invoke(page(), "tile_destroy", id_args(a)), "resolved: " + json(c).dump());
+  EXPECT_EQ(settled_invoke(page(), "tile_destroy", id_args(c)), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_destroy", id_args(c)), "rejected: tile not found: " + c);
+  EXPECT_EQ(settled_invoke(page(), "tile_activate", id_args(c)), "rejected: tile not found: " + c);
 }
 
 TEST_F(Tiles, TimePosArrivesTenTimesASecondPerTileInMapOrder) {
@@ -456,10 +435,7 @@ int run_child(const std::vector<std::string>& args, const std::map<std::string, 
 }
 
 std::vector<std::string> wait_for_record(const std::string& file) {
-  for (int i = 0; i < 400; ++i) {
-    if (std::filesystem::exists(file + ".done")) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
+  wait_until([&] { return std::filesystem::exists(file + ".done"); }, std::chrono::seconds(10));
   std::vector<std::string> lines;
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -491,30 +467,20 @@ TEST(LeavingTheApplication, ExitAppDestroysTheTilesAndEndsWithZero) {
 
 template <class Driver>
 int run_application(Driver driver) {
-  std::thread thread;
   int result = 1;
-  auto built = platform::AppBuilder()
-                   .invoke_handler(test_handler)
-                   .setup([&](App& a) -> std::expected<void, std::string> {
-                     thread = std::thread([a, &driver, &result]() mutable {
-                       auto launcher = a.get_window("launcher");
-                       auto main = a.build_window(a.context().windows[1]);
-                       if (launcher && main) {
-                         wait_for_page(*launcher);
-                         wait_for_page(*main);
-                         Harness h{a, *launcher, *main, nullptr};
-                         result = driver(h);
-                       }
-                       (void)platform::post_exit_request(result == 0 ? 0 : 100 + result);
-                     });
-                     return {};
-                   })
-                   .build(config::generate_app_context(config::make_asset_bundle()));
-  if (!built) return 90;
-  auto status = built->run();
-  thread.join();
-  if (!status) return 91;
-  return *status;
+  auto status = test_support::run_driven_app(
+      {.invoke_handler = test_handler, .exit_status = std::nullopt}, [&driver, &result](App a) {
+        auto launcher = a.get_window("launcher");
+        auto main = a.build_window(a.context().windows[1]);
+        if (launcher && main) {
+          if (!test_support::wait_for_page(*launcher)) ADD_FAILURE() << "page of launcher never loaded";
+          if (!test_support::wait_for_page(*main)) ADD_FAILURE() << "page of main never loaded";
+          Harness h{a, *launcher, *main, nullptr};
+          result = driver(h);
+        }
+        (void)platform::post_exit_request(result == 0 ? 0 : 100 + result);
+      });
+  return status ? *status : 90;
 }
 
 int scenario(const std::string& name, const std::string& argument) {
@@ -523,17 +489,14 @@ int scenario(const std::string& name, const std::string& argument) {
       json args{{"path", argument}, {"emergencyStop", name == "launch_solo_es"}};
       // The loop may end before the answer reaches the page: wait for the end.
       js(h.launcher, "window.__VEXA__.invoke('launch_solo', " + args.dump() + "); return null;");
-      for (int i = 0; i < 400 && !platform::event_loop_gone(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      return platform::event_loop_gone() ? 0 : 1;
+      return wait_until(platform::event_loop_gone, std::chrono::seconds(10)) ? 0 : 1;
     }
     if (name == "exit_app") {
       harness = &h;
       h.manager = open_overlay(h.app, h.main);
       if (!h.manager || !create("video_audio.mp4").starts_with("resolved: ")) return 2;
       js(h.main, "window.__VEXA__.invoke('exit_app', {}); return null;");
-      for (int i = 0; i < 400 && !platform::event_loop_gone(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      wait_until(platform::event_loop_gone, std::chrono::seconds(10));
       return h.manager->tile_map.lock()->empty() && platform::event_loop_gone() ? 0 : 3;
     }
     return 4;

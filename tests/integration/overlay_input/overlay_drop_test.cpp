@@ -1,8 +1,10 @@
 // The drop listener on the real overlay window and page: drag events as the
 // framework reports them, the page's view of the hints and of the drop.
-#include "app_context.h"
+#include "app_harness.h"
+#include "page_script.h"
 #include "platform/app.h"
 #include "platform/event_loop.h"
+#include "wait_until.h"
 #include "window/framework_overlay_window.h"
 #include "window/overlay_drag_drop.h"
 #include "window/overlay_state.h"
@@ -17,7 +19,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <thread>
 
 namespace vexa {
@@ -26,34 +27,17 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-json js(platform::Window window, const std::string& body) {
-  std::promise<std::expected<std::string, std::string>> done;
-  auto answer = done.get_future();
-  window.run_script(body, [&done](std::expected<std::string, std::string> r) { done.set_value(std::move(r)); });
-  auto result = answer.get();
-  if (!result) return json{{"script_error", result.error()}};
-  return json::parse(*result);
-}
+using test_support::on_main_thread;
+using test_support::wait_until;
 
-// Runs `f` on the main thread, as the framework runs its listeners, and waits.
-template <class F>
-void on_main(F f) {
-  std::promise<void> done;
-  platform::post_main_thread_task([&] {
-    f();
-    done.set_value();
-  });
-  done.get_future().wait();
-}
+json js(platform::Window window, const std::string& body) { return test_support::page_script(window, body); }
 
 json seen(platform::Window w) {
   return js(w, "const s = window.__seen; window.__seen = []; return s;");
 }
 
 void scenario(platform::App app, platform::Window overlay) {
-  for (int i = 0; i < 600 && js(overlay, "return !!window.__VEXA__ && document.readyState === 'complete';") != json(true);
-       ++i)
-    std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(test_support::wait_for_page(overlay));
   ASSERT_EQ(js(overlay, R"(
     window.__seen = [];
     for (const name of ['overlay:file-drop', 'overlay:drag-hint'])
@@ -66,10 +50,10 @@ void scenario(platform::App app, platform::Window overlay) {
   std::ofstream(dir + "/c é.mkv") << "x";
   std::filesystem::create_directory(dir + "/folder");
   const double scale = *overlay.scale_factor();
-  auto fire = [&](platform::WindowEvent e) { on_main([&] { on_overlay_drag_drop(app, overlay, e); }); };
+  auto fire = [&](platform::WindowEvent e) { on_main_thread([&] { on_overlay_drag_drop(app, overlay, e); }); };
 
   // Explorer mode: the drag makes the overlay take the pointer.
-  on_main([] { (void)apply_passthrough_flag(true); });
+  on_main_thread([] { (void)apply_passthrough_flag(true); });
   fire(platform::DragEnter{{dir + "/a.mp4"}, {30, 60}});
   EXPECT_TRUE(drag_active.load());
   fire(platform::DragOver{{40, 60}});
@@ -83,12 +67,12 @@ void scenario(platform::App app, platform::Window overlay) {
   expected.push_back({"overlay:drag-hint", nullptr});
   expected.push_back({"overlay:file-drop",
                       {{"paths", {dir + "/a.mp4", dir + "/c é.mkv"}}, {"x", 300 / scale}, {"y", 150 / scale}}});
-  for (int i = 0; i < 100 && js(overlay, "return window.__seen.length;") != json(4); ++i) std::this_thread::sleep_for(20ms);
+  wait_until([&] { return js(overlay, "return window.__seen.length;") == json(4); }, 2s);
   EXPECT_EQ(seen(overlay), expected);
 
   // Nothing acceptable: the second hint, no drop.
   fire(platform::DragDrop{{dir + "/folder", std::string("relative.mp4")}, {1, 1}});
-  for (int i = 0; i < 100 && js(overlay, "return window.__seen.length;") != json(2); ++i) std::this_thread::sleep_for(20ms);
+  wait_until([&] { return js(overlay, "return window.__seen.length;") == json(2); }, 2s);
   EXPECT_EQ(seen(overlay), json::array({json::array({"overlay:drag-hint", nullptr}),
                                         json::array({"overlay:drag-hint", "動画ファイルをドロップしてください"})}));
 
@@ -101,34 +85,25 @@ void scenario(platform::App app, platform::Window overlay) {
   std::this_thread::sleep_for(400ms);
   EXPECT_TRUE(drag_active.load());
   fire(platform::DragLeave{});
-  for (int i = 0; i < 200 && drag_active.load(); ++i) std::this_thread::sleep_for(10ms);
+  wait_until([] { return !drag_active.load(); }, 2s);
   EXPECT_FALSE(drag_active.load());
   EXPECT_TRUE(passthrough_enabled.load());
   std::filesystem::remove_all(dir);
 }
 
 TEST(OverlayDrop, HintsDropPayloadAndLeaveReset) {
-  platform::AppContext context = config::generate_app_context(config::make_asset_bundle());
-  platform::WindowDefinition definition;
-  for (const auto& d : context.windows)
-    if (d.label == "main") definition = d;
-  std::thread driver;
-  auto app = platform::AppBuilder()
-                 .setup([&](platform::App& a) -> std::expected<void, std::string> {
-                   auto built = a.build_window(definition);
-                   if (!built) return std::unexpected(built.error());
-                   (void)built->show();
-                   main_window_slot.offer(std::make_shared<FrameworkOverlayWindow>(*built));
-                   driver = std::thread([a, overlay = *built] {
-                     scenario(a, overlay);
-                     platform::post_exit_request(0);
-                   });
-                   return {};
-                 })
-                 .build(std::move(context));
-  ASSERT_TRUE(app) << app.error();
-  auto status = app->run();
-  if (driver.joinable()) driver.join();
+  test_support::DrivenApp how;
+  const platform::WindowDefinition definition = test_support::window_definition(how.context, "main");
+  std::optional<platform::Window> overlay;
+  how.before_driver = [&](platform::App& a) -> std::expected<void, std::string> {
+    auto built = a.build_window(definition);
+    if (!built) return std::unexpected(built.error());
+    (void)built->show();
+    main_window_slot.offer(std::make_shared<FrameworkOverlayWindow>(*built));
+    overlay = *built;
+    return {};
+  };
+  auto status = test_support::run_driven_app(std::move(how), [&overlay](platform::App a) { scenario(a, *overlay); });
   ASSERT_TRUE(status) << status.error();
 }
 

@@ -2,15 +2,17 @@
 // xdotool (real input to X), an injected key made with XSendEvent, F8 from
 // another client's focused window, a second grab of F8, and ESC in explorer
 // mode ending the application with status 0.
-#include "app_context.h"
+#include "app_harness.h"
 #include "keyboard/hot_keys.h"
 #include "keyboard/keyboard_hook.h"
+#include "page_script.h"
 #include "platform/app.h"
 #include "platform/event_loop.h"
 #include "tile/tile_manager.h"
 #include "window/framework_overlay_window.h"
 #include "window/overlay_state.h"
 #include "window/passthrough_state.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,7 +24,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <future>
 #include <thread>
 
 namespace vexa {
@@ -31,24 +32,9 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-json js(platform::Window window, const std::string& body) {
-  std::promise<std::expected<std::string, std::string>> done;
-  auto answer = done.get_future();
-  window.run_script(body, [&done](std::expected<std::string, std::string> r) { done.set_value(std::move(r)); });
-  auto result = answer.get();
-  if (!result) return json{{"script_error", result.error()}};
-  return json::parse(*result);
-}
+using test_support::wait_until;
 
-template <class F>
-bool eventually(F ready, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return ready();
-}
+json js(platform::Window window, const std::string& body) { return test_support::page_script(window, body); }
 
 void xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args; }
 
@@ -61,9 +47,7 @@ const char* kListen = R"(
   return true;)";
 
 void scenario(platform::App app, platform::Window overlay, unsigned long overlay_id, std::atomic<bool>& reached_end) {
-  for (int i = 0; i < 600 && js(overlay, "return !!window.__VEXA__ && document.readyState === 'complete';") != json(true);
-       ++i)
-    std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(test_support::wait_for_page(overlay));
   ASSERT_EQ(js(overlay, kListen), json(true));
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
@@ -74,7 +58,7 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
   XSetInputFocus(dpy, overlay_id, RevertToParent, CurrentTime);
   XSync(dpy, False);
   xdotool("key Return");
-  EXPECT_TRUE(eventually([&] { return js(overlay, "return window.__keys;") == json::array({"Enter"}); }))
+  EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__keys;") == json::array({"Enter"}); }))
       << js(overlay, "return window.__keys;");
   XEvent key{};
   key.xkey.type = KeyPress;
@@ -97,8 +81,8 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
   XSetInputFocus(dpy, other, RevertToParent, CurrentTime);
   XSync(dpy, False);
   xdotool("key F8");
-  EXPECT_TRUE(eventually([] { return passthrough_enabled.load(); }));
-  EXPECT_TRUE(eventually([&] { return js(overlay, "return window.__seen;") == json::array({true}); }))
+  EXPECT_TRUE(wait_until([] { return passthrough_enabled.load(); }));
+  EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__seen;") == json::array({true}); }))
       << js(overlay, "return window.__seen;");
   EXPECT_EQ(js(overlay, "return window.__keys;"), json::array({"Enter"}));
 
@@ -111,10 +95,10 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
   EXPECT_NE(lines.find("RegisterHotKey F8 failed\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("RegisterHotKey ESC failed\n"), std::string::npos) << lines;
   xdotool("key F8");
-  EXPECT_TRUE(eventually([] { return !passthrough_enabled.load(); }));
+  EXPECT_TRUE(wait_until([] { return !passthrough_enabled.load(); }));
   xdotool("key F8");
-  EXPECT_TRUE(eventually([] { return passthrough_enabled.load(); }));
-  EXPECT_TRUE(eventually([&] { return js(overlay, "return window.__seen;") == json::array({true, false, true}); }))
+  EXPECT_TRUE(wait_until([] { return passthrough_enabled.load(); }));
+  EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__seen;") == json::array({true, false, true}); }))
       << js(overlay, "return window.__seen;");
 
   // Explorer mode, another application focused: ESC ends the application.
@@ -124,37 +108,34 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
 }
 
 TEST(OverlayKeys, HookHotKeysAndEmergencyStop) {
-  platform::AppContext context = config::generate_app_context(config::make_asset_bundle());
-  platform::WindowDefinition definition;
-  for (const auto& d : context.windows)
-    if (d.label == "main") definition = d;
+  // ESC in explorer mode ends the application: the driver posts no exit.
+  test_support::DrivenApp how{.exit_status = std::nullopt};
+  const platform::WindowDefinition definition = test_support::window_definition(how.context, "main");
+  std::optional<platform::Window> overlay;
+  unsigned long overlay_id = 0;
+  how.before_driver = [&](platform::App& a) -> std::expected<void, std::string> {
+    auto built = a.build_window(definition);
+    if (!built) return std::unexpected(built.error());
+    (void)built->show();
+    auto id = built->native_handle();
+    if (!id) return std::unexpected(id.error());
+    auto manager = std::make_shared<TileManager>(*id, 1.0, ScreenRect{0, 0, 1920, 1080});
+    main_window_slot.offer(std::make_shared<FrameworkOverlayWindow>(*built));
+    input_app_handle.offer(a);
+    hotkey_tile_manager.offer(manager);
+    main_hwnd_slot.offer(*id);
+    hook_app_handle.offer(a);
+    hook_tile_manager.offer(manager);
+    keyboard_hook_running = true;
+    if (auto started = start_hotkey_thread(); !started) return started;
+    if (auto started = start_keyboard_hook_thread(); !started) return started;
+    overlay = *built;
+    overlay_id = *id;
+    return {};
+  };
   std::atomic<bool> reached_end = false;
-  std::thread driver;
-  auto app = platform::AppBuilder()
-                 .setup([&](platform::App& a) -> std::expected<void, std::string> {
-                   auto built = a.build_window(definition);
-                   if (!built) return std::unexpected(built.error());
-                   platform::Window overlay = *built;
-                   (void)overlay.show();
-                   auto id = overlay.native_handle();
-                   if (!id) return std::unexpected(id.error());
-                   auto manager = std::make_shared<TileManager>(*id, 1.0, ScreenRect{0, 0, 1920, 1080});
-                   main_window_slot.offer(std::make_shared<FrameworkOverlayWindow>(overlay));
-                   input_app_handle.offer(a);
-                   hotkey_tile_manager.offer(manager);
-                   main_hwnd_slot.offer(*id);
-                   hook_app_handle.offer(a);
-                   hook_tile_manager.offer(manager);
-                   keyboard_hook_running = true;
-                   if (auto started = start_hotkey_thread(); !started) return started;
-                   if (auto started = start_keyboard_hook_thread(); !started) return started;
-                   driver = std::thread([a, overlay, id = *id, &reached_end] { scenario(a, overlay, id, reached_end); });
-                   return {};
-                 })
-                 .build(std::move(context));
-  ASSERT_TRUE(app) << app.error();
-  auto status = app->run();
-  if (driver.joinable()) driver.join();
+  auto status = test_support::run_driven_app(
+      std::move(how), [&](platform::App a) { scenario(a, *overlay, overlay_id, reached_end); });
   ASSERT_TRUE(status) << status.error();
   EXPECT_TRUE(reached_end);
   EXPECT_EQ(*status, 0);

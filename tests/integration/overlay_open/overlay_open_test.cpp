@@ -3,24 +3,23 @@
 // on real libmpv beneath the real embedded page, and what the screen shows is
 // the page blended over the live video. Run at GDK scale 1 and 2 under
 // xcompmgr; the driver thread works the page and reads the X server.
-#include "app_context.h"
+#include "app_harness.h"
 #include "ipc/dispatcher.h"
+#include "page_script.h"
 #include "platform/app.h"
-#include "platform/event_loop.h"
 #include "tile/tile_lifecycle.h"
 #include "tile/tile_manager.h"
 #include "tile/tile_playback.h"
 #include "window/framework_overlay_window.h"
 #include "window/overlay_state.h"
 #include "window/passthrough.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 // After GoogleTest: Xlib defines macros such as None and Bool.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/shape.h>
+#include "x_state.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,9 +27,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
-#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,36 +38,12 @@ using nlohmann::json;
 using platform::App;
 using platform::Window;
 
-// Polls until `done` holds; the limit only keeps a broken build from hanging.
-bool eventually(const std::function<bool()> &done, int tries = 500) {
-  for (int i = 0; i < tries; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return done();
-}
+using test_support::on_main_thread;
+using test_support::Pixels;
+using test_support::wait_for_page;
+using test_support::wait_until;
 
-json js(Window window, const std::string &body) {
-  std::promise<std::expected<std::string, std::string>> done;
-  auto answer = done.get_future();
-  window.run_script(body, [&done](std::expected<std::string, std::string> r) { done.set_value(std::move(r)); });
-  auto result = answer.get();
-  if (!result) return json{{"script_error", result.error()}};
-  return json::parse(*result);
-}
-
-bool page_loaded(Window window) {
-  return eventually([&] { return js(window, "return !!window.__VEXA__ && document.readyState === 'complete';") == json(true); });
-}
-
-// Runs `f` on the main thread and waits for its result.
-template <class F>
-auto on_main(F f) -> std::invoke_result_t<F> {
-  std::promise<std::invoke_result_t<F>> result;
-  auto future = result.get_future();
-  platform::post_main_thread_task([&] { result.set_value(f()); });
-  return future.get();
-}
+json js(Window window, const std::string &body) { return test_support::page_script(window, body); }
 
 // Starts launch_multi from a page without waiting: the launcher's page goes
 // with its window before the answer could arrive.
@@ -79,85 +51,7 @@ void start_launch_multi(Window page) {
   js(page, "window.__VEXA__.invoke('launch_multi'); return null;");
 }
 
-std::string settled_launch_multi(Window page) {
-  return js(page, R"(
-    return await window.__VEXA__.invoke('launch_multi').then(
-      (v) => 'resolved: ' + JSON.stringify(v), (e) => 'rejected: ' + e);)").get<std::string>();
-}
-
 std::string fixture(const std::string &name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
-
-struct Pixels {
-  int width = 0, height = 0;
-  std::vector<unsigned long> values;  // 0xRRGGBB
-  unsigned long at(int x, int y) const { return values[static_cast<std::size_t>(y) * width + x]; }
-};
-
-class XReader {
- public:
-  XReader() : d_(XOpenDisplay(nullptr)) {}
-  ~XReader() {
-    if (d_) XCloseDisplay(d_);
-  }
-  Display *get() const { return d_; }
-
-  Pixels grab(::Window window, int x, int y, int width, int height) const {
-    Pixels out;
-    XImage *image = XGetImage(d_, window, x, y, width, height, AllPlanes, ZPixmap);
-    if (!image) return out;
-    out.width = width;
-    out.height = height;
-    out.values.reserve(static_cast<std::size_t>(width) * height);
-    for (int row = 0; row < height; ++row)
-      for (int col = 0; col < width; ++col) out.values.push_back(XGetPixel(image, col, row) & 0xFFFFFF);
-    XDestroyImage(image);
-    return out;
-  }
-
-  // The window's direct children, top of the stacking order first.
-  std::vector<::Window> children_top_first(::Window parent) const {
-    ::Window root = 0, up = 0, *list = nullptr;
-    unsigned count = 0;
-    std::vector<::Window> out;
-    if (XQueryTree(d_, parent, &root, &up, &list, &count) && list) out.assign(list, list + count);
-    if (list) XFree(list);
-    std::reverse(out.begin(), out.end());
-    return out;
-  }
-
-  bool is_surface(::Window window) const {
-    XClassHint hint{};
-    if (!XGetClassHint(d_, window, &hint)) return false;
-    const bool surface = hint.res_class && std::strcmp(hint.res_class, "VexaPlayerQZVChildSurface") == 0;
-    if (hint.res_name) XFree(hint.res_name);
-    if (hint.res_class) XFree(hint.res_class);
-    return surface;
-  }
-
-  // -1 when the shape cannot be read.
-  int input_rectangles(::Window window) const {
-    int count = -1, ordering = 0;
-    XRectangle *rects = XShapeGetRectangles(d_, window, ShapeInput, &count, &ordering);
-    if (rects) XFree(rects);
-    return count;
-  }
-
-  XWindowAttributes attributes(::Window window) const {
-    XWindowAttributes a{};
-    XGetWindowAttributes(d_, window, &a);
-    return a;
-  }
-
-  std::pair<int, int> root_position(::Window window) const {
-    int x = 0, y = 0;
-    ::Window child;
-    XTranslateCoordinates(d_, window, DefaultRootWindow(d_), 0, 0, &x, &y, &child);
-    return {x, y};
-  }
-
- private:
-  Display *d_;
-};
 
 int channel(unsigned long pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
 
@@ -175,7 +69,7 @@ constexpr int kTileAX = 20, kTileAY = 20, kTileAW = 640, kTileAH = 400;
 constexpr int kControlStrip = 36;
 
 void scenario(App app, double scale, std::atomic<bool> &finished) {
-  XReader x;
+  test_support::XConnection x;
   ASSERT_TRUE(x.get());
   const int screen_w = DisplayWidth(x.get(), DefaultScreen(x.get()));
   const int screen_h = DisplayHeight(x.get(), DefaultScreen(x.get()));
@@ -185,11 +79,11 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
   // Opening from the launcher: the launcher closes, "main" covers the screen.
   auto launcher = app.get_window("launcher");
   ASSERT_TRUE(launcher);
-  ASSERT_TRUE(page_loaded(*launcher));
+  ASSERT_TRUE(wait_for_page(*launcher));
   EXPECT_FALSE(app.get_window("main"));
   EXPECT_FALSE(app.state<TileManager>());
   start_launch_multi(*launcher);
-  EXPECT_TRUE(eventually([&] { return !launcher->is_alive(); }));
+  EXPECT_TRUE(wait_until([&] { return !launcher->is_alive(); }));
   auto main = app.get_window("main");
   ASSERT_TRUE(main);
   EXPECT_EQ(main->is_visible(), true);
@@ -197,7 +91,7 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
   auto xid = main->native_handle();
   ASSERT_TRUE(xid);
   const ::Window toplevel = *xid;
-  EXPECT_TRUE(eventually([&] {
+  EXPECT_TRUE(wait_until([&] {
     const XWindowAttributes a = x.attributes(toplevel);
     return a.map_state == IsViewable && a.width == screen_w && a.height == screen_h &&
            x.root_position(toplevel) == std::pair{0, 0};
@@ -209,16 +103,16 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
   EXPECT_EQ(manager->overlay_hwnd, toplevel);
   EXPECT_EQ(load_overlay_scale(), scale);
   ASSERT_TRUE(main_window_slot.get());
-  ASSERT_TRUE(page_loaded(*main));
+  ASSERT_TRUE(wait_for_page(*main));
 
   // A second call sets nothing up again: it only closes the launcher.
   {
     auto again = app.build_window(app.context().windows[0]);
     ASSERT_TRUE(again) << again.error();
-    ASSERT_TRUE(page_loaded(*again));
+    ASSERT_TRUE(wait_for_page(*again));
     start_launch_multi(*again);
-    EXPECT_TRUE(eventually([&] { return !again->is_alive(); }));
-    EXPECT_EQ(settled_launch_multi(*main), "resolved: null");  // no launcher left: still null
+    EXPECT_TRUE(wait_until([&] { return !again->is_alive(); }));
+    EXPECT_EQ(test_support::settled_invoke(*main, "launch_multi"), "resolved: null");  // no launcher left: still null
     EXPECT_EQ(app.state<TileManager>(), manager);
     EXPECT_EQ(main->is_visible(), true);
     EXPECT_EQ(app.get_window("main")->native_handle(), xid);
@@ -233,24 +127,24 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
       return null;)");
     *manager->screen_rect.lock() = ScreenRect{0, 0, 100, 100};
     ASSERT_TRUE(main->set_size(logical_w / 2.0, logical_h / 2.0));
-    EXPECT_TRUE(eventually([&] { return js(*main, "return window.__screens.length;").get<int>() >= 1; }));
+    EXPECT_TRUE(wait_until([&] { return js(*main, "return window.__screens.length;").get<int>() >= 1; }));
     EXPECT_EQ(js(*main, "return window.__screens.at(-1);"), json({{"width", logical_w}, {"height", logical_h}}));
     EXPECT_EQ(manager->screen_rect.copy(), (ScreenRect{0, 0, logical_w, logical_h}));
     ASSERT_TRUE(main->set_size(logical_w, logical_h));
-    EXPECT_TRUE(eventually([&] { return x.attributes(toplevel).width == screen_w; }));
+    EXPECT_TRUE(wait_until([&] { return x.attributes(toplevel).width == screen_w; }));
 
     ASSERT_TRUE(main->set_decorations(true));
     EXPECT_EQ(main->is_decorated(), true);
     ASSERT_TRUE(main->set_position(8, 8));
-    EXPECT_TRUE(eventually([&] { return main->is_decorated() == false; }));
+    EXPECT_TRUE(wait_until([&] { return main->is_decorated() == false; }));
     ASSERT_TRUE(main->set_position(0, 0));
-    EXPECT_TRUE(eventually([&] { return x.root_position(toplevel) == std::pair{0, 0}; }));
+    EXPECT_TRUE(wait_until([&] { return x.root_position(toplevel) == std::pair{0, 0}; }));
   }
 
   // Tiles on the real overlay: their surfaces beneath the page's windows,
   // the active one highest among them.
   auto create = [&](const std::string &id, const std::string &file, int rx, int ry, int rw, int rh) {
-    return on_main([&] { return create_tile(*manager, id, fixture(file), rx, ry, rw, rh); });
+    return on_main_thread([&] { return create_tile(*manager, id, fixture(file), rx, ry, rw, rh); });
   };
   auto a = create("tile-a", "video_only.mkv", kTileAX, kTileAY, kTileAW, kTileAH);
   ASSERT_TRUE(a) << a.error().text();
@@ -268,7 +162,7 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
     std::vector<::Window> surfaces, others;
     bool surface_seen = false, page_beneath_surface = false;
     for (::Window w : order) {
-      if (x.is_surface(w)) {
+      if (x.has_class(w, "VexaPlayerQZVChildSurface")) {
         surfaces.push_back(w);
         surface_seen = true;
       } else {
@@ -290,9 +184,9 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
   js(*main, R"(window.__times = new Set();
     await window.__VEXA__.listen('mpv:time-pos', (e) => window.__times.add(e.payload.id));
     return null;)");
-  EXPECT_TRUE(eventually([&] { return js(*main, "return [...window.__times].sort();") == json({"tile-a", "tile-b"}); }));
+  EXPECT_TRUE(wait_until([&] { return js(*main, "return [...window.__times].sort();") == json({"tile-a", "tile-b"}); }));
 
-  ASSERT_TRUE(on_main([&] { return activate_tile(*manager, "tile-a"); }));
+  ASSERT_TRUE(on_main_thread([&] { return activate_tile(*manager, "tile-a"); }));
   expect_stacking(surface_a);
 
   // What the screen shows: a half-transparent page element over the playing
@@ -316,28 +210,28 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
               "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return null;");
     const ::Window root = DefaultRootWindow(x.get());
     // The page's element is drawn: reddish over the video.
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(wait_until([&] {
       Pixels p = x.grab(root, ax + aw / 2, ay + ah / 2, 1, 1);
       return !p.values.empty() && channel(p.values[0], 16) >= 128;
     }));
     Pixels first = x.grab(root, ax, ay, aw, ah);
     Pixels still_first = x.grab(root, sx, sy, sw, sh);
-    bool video_moved = eventually([&] { return x.grab(root, ax, ay, aw, ah).values != first.values; });
+    bool video_moved = wait_until([&] { return x.grab(root, ax, ay, aw, ah).values != first.values; });
     EXPECT_TRUE(video_moved) << "the video area never changed on screen";
     EXPECT_EQ(x.grab(root, sx, sy, sw, sh).values, still_first.values) << "a static page area changed";
 
     // Paused, the frame on screen is the page's red at half over the video's
     // own pixels, read from the tile's surface.
-    ASSERT_EQ(on_main([&] { return toggle_tile_playback(*manager, "tile-a"); }).value_or(true), false);
+    ASSERT_EQ(on_main_thread([&] { return toggle_tile_playback(*manager, "tile-a"); }).value_or(true), false);
     auto stable = [&] {
       Pixels before = x.grab(surface_a, 0, 0, aw, ah);
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       return x.grab(surface_a, 0, 0, aw, ah).values == before.values;
     };
-    EXPECT_TRUE(eventually(stable, 50));
+    EXPECT_TRUE(wait_until(stable, std::chrono::seconds(3)));
     int mismatches = 0, compared = 0;
     std::string sample;
-    const bool blended = eventually([&] {
+    const bool blended = wait_until([&] {
       Pixels video = x.grab(surface_a, 0, 0, aw, ah);
       Pixels screen = x.grab(root, ax, ay, aw, ah);
       if (video.values.empty() || screen.values.empty()) return false;
@@ -355,7 +249,7 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
           }
         }
       return mismatches == 0;
-    }, 100);
+    });
     EXPECT_TRUE(blended) << mismatches << " of " << compared << " pixels are not the blend:" << sample;
     std::vector<unsigned long> video_colours = x.grab(surface_a, 0, 0, aw, ah).values;
     std::sort(video_colours.begin(), video_colours.end());
@@ -366,19 +260,19 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
   // Click-through on the real overlay: the toplevel's input shape is empty,
   // every surface lets the pointer through; off again restores both.
   {
-    ASSERT_TRUE(on_main([] { return apply_passthrough_flag(true); }));
+    ASSERT_TRUE(on_main_thread([] { return apply_passthrough_flag(true); }));
     XSync(x.get(), False);
     EXPECT_EQ(x.input_rectangles(toplevel), 0);
     EXPECT_EQ(x.input_rectangles(surface_a), 0);
     EXPECT_EQ(x.input_rectangles(surface_b), 0);
-    ASSERT_TRUE(on_main([] { return apply_passthrough_flag(false); }));
+    ASSERT_TRUE(on_main_thread([] { return apply_passthrough_flag(false); }));
     XSync(x.get(), False);
     EXPECT_EQ(x.input_rectangles(toplevel), 1);
     EXPECT_EQ(x.input_rectangles(surface_a), 1);
     EXPECT_EQ(x.input_rectangles(surface_b), 1);
   }
 
-  on_main([&] {
+  on_main_thread([&] {
     destroy_all_tiles(*manager);
     return 0;
   });
@@ -389,10 +283,10 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
     auto launcher2 = app.build_window(app.context().windows[0]);
     ASSERT_TRUE(launcher2) << launcher2.error();
     ASSERT_TRUE(main->close());
-    EXPECT_TRUE(eventually([&] { return !main->is_alive(); }));
-    ASSERT_TRUE(page_loaded(*launcher2));
+    EXPECT_TRUE(wait_until([&] { return !main->is_alive(); }));
+    ASSERT_TRUE(wait_for_page(*launcher2));
     start_launch_multi(*launcher2);
-    EXPECT_TRUE(eventually([&] { return !launcher2->is_alive(); }));
+    EXPECT_TRUE(wait_until([&] { return !launcher2->is_alive(); }));
     auto reopened = app.get_window("main");
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->is_visible(), true);
@@ -409,20 +303,8 @@ TEST(OverlayOpen, LauncherOpensTheOverlayWithTilesBeneathItsPage) {
   const char *gdk_scale = std::getenv("GDK_SCALE");
   const double scale = gdk_scale ? std::atof(gdk_scale) : 1.0;
   std::atomic<bool> finished = false;
-  std::thread driver;
-  auto app = platform::AppBuilder()
-                 .invoke_handler(invoke_handler)
-                 .setup([&](App &a) -> std::expected<void, std::string> {
-                   driver = std::thread([a, scale, &finished] {
-                     scenario(a, scale, finished);  // returns early on a failed assertion
-                     platform::post_exit_request(0);
-                   });
-                   return {};
-                 })
-                 .build(config::generate_app_context(config::make_asset_bundle()));
-  ASSERT_TRUE(app) << app.error();
-  auto status = app->run();
-  if (driver.joinable()) driver.join();
+  auto status = test_support::run_driven_app({.invoke_handler = invoke_handler},
+                                             [scale, &finished](App a) { scenario(a, scale, finished); });
   ASSERT_TRUE(status) << status.error();
   EXPECT_TRUE(finished);
 }

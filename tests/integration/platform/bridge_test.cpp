@@ -1,46 +1,32 @@
 // The real webview with the embedded page: commands, events, the grant, the
 // origin rules and window operations, driven by script evaluated in the page
 // from a thread other than the main thread.
-#include "app_context.h"
+#include "app_harness.h"
+#include "page_script.h"
 #include "platform/app.h"
 #include "platform/event_loop.h"
 #include "platform/worker_pool.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 // After GoogleTest: Xlib defines macros such as None and Bool.
-#include <X11/Xlib.h>
-#include <X11/extensions/shape.h>
+#include "x_state.h"
 
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <thread>
 
 namespace vexa::platform {
 namespace {
 
 using nlohmann::json;
 
-// Runs `body` in the page and waits for its JSON result (or the script error).
-json js(Window window, const std::string &body) {
-  std::promise<std::expected<std::string, std::string>> done;
-  auto answer = done.get_future();
-  window.run_script(body, [&done](std::expected<std::string, std::string> r) { done.set_value(std::move(r)); });
-  auto result = answer.get();
-  if (!result) return json{{"script_error", result.error()}};
-  return json::parse(*result);
-}
+using test_support::wait_until;
+using namespace std::chrono_literals;
 
-// Waits (without a time assertion) until the page has its bridge and has loaded.
-void wait_for_page(Window window) {
-  for (int i = 0; i < 600; ++i) {
-    if (js(window, "return !!window.__VEXA__ && document.readyState === 'complete';") == json(true)) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  FAIL() << "page of " << window.label() << " never loaded";
-}
+json js(Window window, const std::string &body) { return test_support::page_script(window, body); }
 
 // The rejection text of an invocation, or "resolved: <value>".
 const char *capture = R"(
@@ -76,7 +62,7 @@ bool handler(App &, Invocation &call) {
 void scenario(App app, std::atomic<bool> &finished) {
   auto launcher = app.get_window("launcher");
   ASSERT_TRUE(launcher);
-  wait_for_page(*launcher);
+  ASSERT_TRUE(test_support::wait_for_page(*launcher));
   const std::string pre = capture;
 
   // Commands: a JSON answer, the calling window, raw bytes, rejections.
@@ -166,7 +152,7 @@ void scenario(App app, std::atomic<bool> &finished) {
     ASSERT_TRUE(built) << built.error();
     Window main = *built;
     EXPECT_FALSE(app.build_window(app.context().windows[1]));  // one window per label
-    wait_for_page(main);
+    ASSERT_TRUE(test_support::wait_for_page(main));
     js(*launcher, "window.__got = []; window.__off = await window.__VEXA__.listen('test:ping', (e) => window.__got.push([e.event, e.payload])); return null;");
     js(main, "window.__got = []; window.__done = []; await window.__VEXA__.listen('test:done', (e) => window.__done.push(e.payload)); return null;");
     const std::string payload = json{{"n", 1}, {"s", "a\"b\\c\nd"}}.dump();
@@ -177,20 +163,17 @@ void scenario(App app, std::atomic<bool> &finished) {
     EXPECT_FALSE(app.emit("test:ping", "{not json"));
     EXPECT_TRUE(app.emit("nobody:listens", "null"));
     json got;
-    for (int i = 0; i < 200 && (got = js(*launcher, "return window.__got;")).size() < 1; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wait_until([&] { return (got = js(*launcher, "return window.__got;")).size() >= 1; }, 4s);
     EXPECT_EQ(got, json::array({json::array({"test:ping", json::parse(payload)})}));
     // "main" got its own event, so the ping (sent first) would have arrived too.
-    for (int i = 0; i < 200 && js(main, "return window.__done.length;") != 1; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wait_until([&] { return js(main, "return window.__done.length;") == 1; }, 4s);
     EXPECT_EQ(js(main, "return window.__done.length;"), 1);
     EXPECT_EQ(js(main, "return window.__got.length;"), 0);
     // After unlisten nothing more arrives.
     js(*launcher, "await window.__off(); await window.__VEXA__.listen('test:done', () => window.__got.push('done')); return null;");
     ASSERT_TRUE(app.emit("test:ping", "2"));
     ASSERT_TRUE(app.emit_to("launcher", "test:done", "null"));
-    for (int i = 0; i < 200 && js(*launcher, "return window.__got.length;") != 2; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wait_until([&] { return js(*launcher, "return window.__got.length;") == 2; }, 4s);
     EXPECT_EQ(js(*launcher, "return window.__got[1];"), "done");
 
     // Window operations and queries from this thread; X state read directly.
@@ -199,44 +182,36 @@ void scenario(App app, std::atomic<bool> &finished) {
     auto webview_xid = main.webview_native_handle();
     ASSERT_TRUE(webview_xid);
     EXPECT_NE(*webview_xid, *xid);  // the transparent window's webview is a native child
-    Display *d = XOpenDisplay(nullptr);
-    ASSERT_TRUE(d);
-    XWindowAttributes attrs;
-    ASSERT_TRUE(XGetWindowAttributes(d, *xid, &attrs));
-    EXPECT_EQ(attrs.depth, 32);  // RGBA visual
+    test_support::XConnection x;
+    ASSERT_TRUE(x.get());
+    Display *d = x.get();
+    EXPECT_EQ(x.attributes(*xid).depth, 32);  // RGBA visual
     ASSERT_TRUE(main.set_ignore_cursor_events(true));
     ASSERT_TRUE(main.scale_factor());  // a query runs after the queued operation
-    int count = -1, ordering = 0;
-    XRectangle *rects = XShapeGetRectangles(d, *xid, ShapeInput, &count, &ordering);
-    if (rects) XFree(rects);
-    EXPECT_EQ(count, 0);
+    EXPECT_EQ(x.input_rectangles(*xid), 0);
     ASSERT_TRUE(main.set_ignore_cursor_events(false));
     ASSERT_TRUE(main.scale_factor());
-    rects = XShapeGetRectangles(d, *xid, ShapeInput, &count, &ordering);
-    EXPECT_EQ(count, 1);
-    if (rects) XFree(rects);
+    EXPECT_EQ(x.input_rectangles(*xid), 1);
     // Sized and placed while hidden, as the overlay is, then shown.
     ASSERT_TRUE(main.set_size(640, 360));
     ASSERT_TRUE(main.set_position(30, 40));
     ASSERT_TRUE(main.show());
-    bool placed = false;
-    int x = 0, y = 0;
-    for (int i = 0; i < 200 && !placed; ++i) {
+    XWindowAttributes attrs{};
+    std::pair<int, int> at;
+    const bool placed = wait_until([&] {
       XSync(d, False);
-      ::Window child;
-      XGetWindowAttributes(d, *xid, &attrs);
-      XTranslateCoordinates(d, *xid, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-      placed = attrs.width == 640 && attrs.height == 360 && x == 30 && y == 40 && attrs.map_state == IsViewable;
-      if (!placed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(placed) << attrs.width << "x" << attrs.height << "+" << x << "+" << y << " map " << attrs.map_state;
+      attrs = x.attributes(*xid);
+      at = x.root_position(*xid);
+      return attrs.width == 640 && attrs.height == 360 && at == std::pair{30, 40} && attrs.map_state == IsViewable;
+    }, 4s);
+    EXPECT_TRUE(placed) << attrs.width << "x" << attrs.height << "+" << at.first << "+" << at.second << " map "
+                        << attrs.map_state;
     auto monitor = main.current_monitor();
     ASSERT_TRUE(monitor && *monitor);
     EXPECT_EQ((*monitor)->width, static_cast<std::uint32_t>(DisplayWidth(d, DefaultScreen(d))));
     EXPECT_EQ((*monitor)->scale_factor, 1.0);
-    XCloseDisplay(d);
     ASSERT_TRUE(main.close());
-    for (int i = 0; i < 200 && main.is_alive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    wait_until([&] { return !main.is_alive(); }, 2s);
     EXPECT_FALSE(main.is_alive());
     EXPECT_FALSE(main.set_focus());
     EXPECT_FALSE(app.get_window("main"));
@@ -268,22 +243,12 @@ void scenario(App app, std::atomic<bool> &finished) {
 }
 
 TEST(Bridge, PageTalksToTheNativeSideThroughTheBridge) {
-  AppContext context = config::generate_app_context(config::make_asset_bundle());
   std::atomic<bool> finished = false;
-  std::thread driver;
-  auto app = AppBuilder()
-                 .invoke_handler(handler)
-                 .setup([&](App &a) -> std::expected<void, std::string> {
-                   driver = std::thread([a, &finished] {
-                     scenario(a, finished);  // returns early on a failed assertion
-                     EXPECT_TRUE(post_exit_request(3));
-                   });
-                   return {};
-                 })
-                 .build(std::move(context));
-  ASSERT_TRUE(app) << app.error();
-  auto status = app->run();
-  if (driver.joinable()) driver.join();
+  auto status = test_support::run_driven_app({.invoke_handler = handler, .exit_status = std::nullopt},
+                                             [&finished](App app) {
+                                               scenario(app, finished);  // returns early on a failed assertion
+                                               EXPECT_TRUE(post_exit_request(3));
+                                             });
   ASSERT_TRUE(status) << status.error();
   EXPECT_TRUE(finished);
   EXPECT_EQ(*status, 3);

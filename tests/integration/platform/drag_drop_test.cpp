@@ -2,9 +2,11 @@
 // source onto the launcher's webview: window events and the page's
 // onDragDropEvent handler get the paths and physical positions, and the drop
 // does not navigate the page.
-#include "app_context.h"
+#include "app_harness.h"
+#include "page_script.h"
 #include "platform/app.h"
 #include "platform/event_loop.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -12,22 +14,17 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <future>
 #include <mutex>
-#include <thread>
 
 namespace vexa::platform {
 namespace {
 
 using nlohmann::json;
 
-json js(Window window, const std::string &body) {
-  std::promise<std::expected<std::string, std::string>> done;
-  auto answer = done.get_future();
-  window.run_script(body, [&done](std::expected<std::string, std::string> r) { done.set_value(std::move(r)); });
-  auto result = answer.get();
-  return result ? json::parse(*result) : json{{"script_error", result.error()}};
-}
+using test_support::wait_until;
+using namespace std::chrono_literals;
+
+json js(Window window, const std::string &body) { return test_support::page_script(window, body); }
 
 void on_drag_data_get(GtkWidget *, GdkDragContext *, GtkSelectionData *data, guint, guint, gpointer) {
   const gchar *uris[] = {"file:///tmp/a%20b.mp4", "file:///tmp/c.mkv", "https://example.com/x.mp4", nullptr};
@@ -55,8 +52,7 @@ struct Seen {
 void scenario(App app, Seen &seen) {
   auto launcher = app.get_window("launcher");
   ASSERT_TRUE(launcher);
-  for (int i = 0; i < 600 && js(*launcher, "return !!window.__VEXA__ && document.readyState === 'complete';") != json(true); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(test_support::wait_for_page(*launcher));
   js(*launcher, "window.__dd = []; await window.__VEXA__.webview.onDragDropEvent((e) => window.__dd.push(e.payload)); return null;");
   launcher->on_window_event([&seen](const WindowEvent &e) {
     const bool drag = std::holds_alternative<DragEnter>(e) || std::holds_alternative<DragOver>(e) ||
@@ -76,11 +72,10 @@ void scenario(App app, Seen &seen) {
                           " sleep 0.3 mouseup 1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   json page;
-  for (int i = 0; i < 300; ++i) {
+  wait_until([&] {
     page = js(*launcher, "return window.__dd;");
-    if (!page.empty() && page.back().value("type", "") == "drop") break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    return !page.empty() && page.back().value("type", "") == "drop";
+  }, 6s);
   ASSERT_FALSE(page.empty());
   const json paths = json::array({"/tmp/a b.mp4", "/tmp/c.mkv"});
   EXPECT_EQ(page.front()["type"], "enter");
@@ -97,11 +92,10 @@ void scenario(App app, Seen &seen) {
                                 "mousemove 130 130 sleep 0.2 mousemove " + std::to_string(ox + 200) + " " +
                                 std::to_string(oy + 300) + " sleep 0.3 mousemove 100 100 sleep 0.3 mouseup 1";
   ASSERT_EQ(std::system(out_again.c_str()), 0);
-  for (int i = 0; i < 300; ++i) {
+  wait_until([&] {
     page = js(*launcher, "return window.__dd;");
-    if (!page.empty() && page.back().value("type", "") == "leave") break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    return !page.empty() && page.back().value("type", "") == "leave";
+  }, 6s);
   ASSERT_FALSE(page.empty());
   EXPECT_EQ(page.front()["type"], "enter");
   EXPECT_EQ(page.back(), json({{"type", "leave"}}));
@@ -120,19 +114,7 @@ void scenario(App app, Seen &seen) {
 
 TEST(DragDrop, FileDropReachesListenersWithPathsAndPhysicalPosition) {
   Seen seen;
-  std::thread driver;
-  auto app = AppBuilder()
-                 .setup([&](App &a) -> std::expected<void, std::string> {
-                   driver = std::thread([a, &seen] {
-                     scenario(a, seen);
-                     post_exit_request(0);
-                   });
-                   return {};
-                 })
-                 .build(config::generate_app_context(config::make_asset_bundle()));
-  ASSERT_TRUE(app) << app.error();
-  auto status = app->run();
-  if (driver.joinable()) driver.join();
+  auto status = test_support::run_driven_app({}, [&seen](App app) { scenario(app, seen); });
   EXPECT_EQ(status.value_or(-1), 0);
 }
 

@@ -1,0 +1,38 @@
+#include "app_harness.h"
+
+#include "app_context.h"
+
+#include <thread>
+
+namespace vexa::test_support {
+
+platform::AppContext default_app_context() { return config::generate_app_context(config::make_asset_bundle()); }
+
+platform::WindowDefinition window_definition(const platform::AppContext &context, std::string_view label) {
+  for (const auto &d : context.windows)
+    if (d.label == label) return d;
+  return {};
+}
+
+std::expected<int, std::string> run_driven_app(DrivenApp how, std::function<void(platform::App)> driver) {
+  std::thread thread;
+  platform::AppBuilder builder;
+  if (how.invoke_handler) builder.invoke_handler(std::move(how.invoke_handler));
+  auto app = builder
+                 .setup([&](platform::App &a) -> std::expected<void, std::string> {
+                   if (how.before_driver)
+                     if (auto ready = how.before_driver(a); !ready) return ready;
+                   thread = std::thread([a, &driver, exit_status = how.exit_status] {
+                     driver(a);  // returns early on a failed assertion
+                     if (exit_status) (void)platform::post_exit_request(*exit_status);
+                   });
+                   return {};
+                 })
+                 .build(std::move(how.context));
+  if (!app) return std::unexpected(app.error());
+  auto status = app->run();
+  if (thread.joinable()) thread.join();
+  return status;
+}
+
+}  // namespace vexa::test_support

@@ -1,0 +1,24 @@
+#pragma once
+// Waiting in a test for something that happens on another thread or in
+// another process. The limit only keeps a broken build from hanging; nothing
+// is asserted about time.
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace vexa::test_support {
+
+// Polls `ready` every 20 ms until it holds or `limit` has passed; asks once
+// more at the end, so a condition that became true just then still counts.
+inline bool wait_until(const std::function<bool()> &ready,
+                       std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return ready();
+}
+
+}  // namespace vexa::test_support
