@@ -2,10 +2,10 @@
 
 #include "app.h"
 #include "detail/app_core.h"
+#include "detail/bridge_script.h"
 #include "detail/plugin_ops.h"
 #include "detail/reply_slot.h"
 #include "detail/uri_scheme.h"
-#include "vexa_bridge_script.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +17,7 @@ namespace {
 constexpr const char *handler_name = "vexa";
 
 std::string bridge_source(const WindowHost &host, const AppCore &core) {
-  std::string source(bridge_script_source);
+  std::string source(bridge_script_source());
   auto replace = [&source](std::string_view placeholder, const std::string &value) {
     for (auto at = source.find(placeholder); at != std::string::npos; at = source.find(placeholder, at + value.size()))
       source.replace(at, placeholder.size(), value);

@@ -6,6 +6,6 @@
 
 namespace vexa {
 
-extern const std::string_view solo_control_script;
+std::string_view solo_control_script();
 
 }  // namespace vexa

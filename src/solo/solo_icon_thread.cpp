@@ -8,9 +8,9 @@
 #include <span>
 #include <thread>
 
+#include "embedded_icon.h"
 #include "platform/icon.h"
 #include "platform/x11/wm_icon.h"
-#include "solo/solo_icon_file.h"
 
 namespace vexa {
 namespace {
@@ -35,9 +35,7 @@ void solo_icon_thread() {
   if (!window) {
     return;
   }
-  const auto bytes = std::as_bytes(std::span(solo_icon_file.data(), solo_icon_file.size()));
-  auto icon = platform::decode_ico(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  auto icon = platform::decode_ico(config::embedded_icon_file());
   if (!icon) {
     return;
   }

@@ -26,7 +26,7 @@ std::expected<MpvHandleOwner, std::string> set_up(bool emergency_stop) {
     return std::unexpected(folder.error());
   }
   const std::string script_path = *folder + "/" + kScriptFileName;
-  if (auto written = ensure_script_file(script_path, solo_control_script); !written) {
+  if (auto written = ensure_script_file(script_path, solo_control_script()); !written) {
     return std::unexpected(written.error());
   }
   const std::string script_options = solo_script_options(emergency_stop);
