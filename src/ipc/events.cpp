@@ -1,22 +1,10 @@
 #include "events.h"
 
-#include <glib.h>
-
 #include "json_writer.h"
+#include "platform/event_name.h"
 
 namespace vexa {
 namespace {
-
-bool is_name_char(gunichar c) {
-  if (c == '-' || c == '/' || c == ':' || c == '_') return true;
-  if (g_unichar_isalpha(c)) return true;
-  switch (g_unichar_type(c)) {
-    case G_UNICODE_DECIMAL_NUMBER:
-    case G_UNICODE_LETTER_NUMBER:
-    case G_UNICODE_OTHER_NUMBER: return true;
-    default: return false;
-  }
-}
 
 EventMessage message(std::string_view name, const nlohmann::ordered_json& payload) {
   return {std::string(name), write_json(payload)};
@@ -25,12 +13,7 @@ EventMessage message(std::string_view name, const nlohmann::ordered_json& payloa
 }  // namespace
 
 std::expected<void, std::string> check_event_name(std::string_view name) {
-  const char* end = nullptr;
-  bool valid = g_utf8_validate_len(name.data(), name.size(), &end);
-  for (const char* p = name.data(); valid && p < name.data() + name.size(); p = g_utf8_next_char(p)) {
-    valid = is_name_char(g_utf8_get_char(p));
-  }
-  if (valid) return {};
+  if (platform::is_valid_event_name(name)) return {};
   return std::unexpected("invalid event name `" + std::string(name) +
                          "`: only letters, digits, '-', '/', ':' and '_' are allowed");
 }

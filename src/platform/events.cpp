@@ -10,15 +10,6 @@
 
 namespace vexa::platform::detail {
 
-bool is_valid_event_name(std::string_view name) {
-  if (!g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) return false;
-  for (const char *p = name.data(); p < name.data() + name.size(); p = g_utf8_next_char(p)) {
-    const gunichar c = g_utf8_get_char(p);
-    if (!(g_unichar_isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_')) return false;
-  }
-  return true;
-}
-
 void subscribe(AppCore &core, std::string_view label, std::string_view event, std::uint64_t id) {
   std::lock_guard lock(core.subscriptions_mutex);
   core.subscriptions[std::string(label)][std::string(event)].insert(id);

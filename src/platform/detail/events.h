@@ -2,6 +2,7 @@
 #pragma once
 
 #include "detail/app_core.h"
+#include "event_name.h"
 
 #include <cstdint>
 #include <expected>
@@ -10,9 +11,6 @@
 #include <string_view>
 
 namespace vexa::platform::detail {
-
-// Letters and digits of any script, '-', '/', ':' and '_'; the empty name passes.
-bool is_valid_event_name(std::string_view name);
 
 void subscribe(AppCore &core, std::string_view label, std::string_view event, std::uint64_t id);
 void unsubscribe(AppCore &core, std::string_view label, std::string_view event, std::uint64_t id);
