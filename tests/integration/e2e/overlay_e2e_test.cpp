@@ -1,0 +1,283 @@
+// The multi player as a user meets it, in the running application (the real
+// embedded page, command bridge, overlay and libmpv tiles): the launcher's
+// multi player button opens the overlay; a file dragged from another program
+// onto the overlay becomes a playing tile; the tile is moved, resized,
+// expanded, collapsed and closed with the pointer; F8 switches the mode.
+// Every step is checked on the page (its DOM) and on the native side (the
+// tile's child surface beneath the page, the overlay's input shape).
+#include "app_harness.h"
+#include "ipc/dispatcher.h"
+#include "lib/run_app.h"
+#include "page_script.h"
+#include "platform/x_threads.h"
+#include "pointer.h"
+#include "wait_until.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "x_state.h"  // after GoogleTest: Xlib defines macros such as None and Bool
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+using e2e::DragSource;
+using e2e::pointer_drag;
+using e2e::xdotool;
+using nlohmann::json;
+using platform::App;
+using platform::Window;
+using test_support::page_script;
+using test_support::wait_until;
+using test_support::XConnection;
+
+constexpr auto kLong = std::chrono::seconds(60);
+constexpr int kControlBar = 36;
+constexpr const char *kSurfaceClass = "VexaPlayerQZVChildSurface";
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Rect &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Rect &r) {
+  return out << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+
+// The rectangle of a new tile centred on (cx, cy): 30 % of the screen width
+// at 16:9, kept inside the screen.
+Rect new_tile_rect(int cx, int cy, int screen_w, int screen_h) {
+  const int w = static_cast<int>(std::floor(screen_w * 0.3 + 0.5));
+  const int h = static_cast<int>(std::floor(w / (16.0 / 9.0) + 0.5));
+  const int x = static_cast<int>(std::floor(cx - w / 2.0 + 0.5));
+  const int y = static_cast<int>(std::floor(cy - h / 2.0 + 0.5));
+  return {std::clamp(x, 0, screen_w - w), std::clamp(y, 0, screen_h - h), w, h};
+}
+
+// Where the first element matching `selector` lies on the page.
+std::optional<Rect> element_rect(Window page, const std::string &selector) {
+  const json r = page_script(page, "const e = document.querySelector(" + json(selector).dump() +
+                                       "); if (!e) return null; const b = e.getBoundingClientRect();"
+                                       " return [b.x, b.y, b.width, b.height].map(Math.round);");
+  if (!r.is_array() || r.size() != 4) return std::nullopt;
+  return Rect{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
+}
+
+std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// The page's tile frames: their placement (inline style) and what they show.
+json page_tiles(Window page) {
+  return page_script(page, R"(
+    return [...document.querySelectorAll('.video-tile')].map((t) => {
+      const bar = t.querySelector('.control-bar');
+      return {
+        rect: [t.style.left, t.style.top, t.style.width, t.style.height].map((v) => parseFloat(v)),
+        classes: [...t.classList],
+        barShown: !!bar && getComputedStyle(bar).visibility === 'visible' && bar.getBoundingClientRect().height > 0,
+        play: bar ? bar.querySelector('.ctrl-btn').textContent : null,
+        time: bar ? bar.querySelector('.time-label').textContent : null,
+      };
+    });)");
+}
+
+bool has_class(const json &tile, const char *name) {
+  const json &classes = tile["classes"];
+  return std::find(classes.begin(), classes.end(), name) != classes.end();
+}
+
+std::optional<Rect> only_tile_rect(Window page) {
+  const json tiles = page_tiles(page);
+  if (!tiles.is_array() || tiles.size() != 1) return std::nullopt;
+  const json &r = tiles[0]["rect"];
+  return Rect{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
+}
+
+std::vector<::Window> surfaces(const XConnection &x, ::Window overlay) {
+  std::vector<::Window> out;
+  for (::Window w : x.children_top_first(overlay))
+    if (x.has_class(w, kSurfaceClass)) out.push_back(w);
+  return out;
+}
+
+// Whether every child surface of the overlay lies beneath all its other
+// children (the page's windows).
+bool surfaces_beneath_page(const XConnection &x, ::Window overlay) {
+  bool surface_seen = false;
+  for (::Window w : x.children_top_first(overlay)) {
+    if (x.has_class(w, kSurfaceClass)) surface_seen = true;
+    else if (surface_seen) return false;
+  }
+  return true;
+}
+
+// The page's one tile and the overlay's one child surface both show `want`:
+// the surface covers the tile less its control bar.
+::testing::AssertionResult tile_shows(Window page, const XConnection &x, ::Window overlay, Rect want) {
+  std::optional<Rect> seen_page, seen_surface;
+  const Rect want_surface{want.x, want.y, want.width, want.height - kControlBar};
+  const bool ok = wait_until([&] {
+    seen_page = only_tile_rect(page);
+    auto list = surfaces(x, overlay);
+    seen_surface.reset();
+    if (list.size() == 1) {
+      const XWindowAttributes a = x.attributes(list[0]);
+      seen_surface = Rect{a.x, a.y, a.width, a.height};
+    }
+    return seen_page == want && seen_surface == want_surface;
+  }, kLong);
+  if (ok) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure() << "want " << want << "; page ";
+  if (seen_page) failure << *seen_page; else failure << "(not one tile)";
+  failure << "; surface ";
+  if (seen_surface) failure << *seen_surface; else failure << "(not one surface)";
+  return failure;
+}
+
+std::string mode_name(Window page) {
+  const json name = page_script(page, "const l = document.querySelector('.mode-label');"
+                                      " return l ? l.firstChild.textContent.trim() : null;");
+  return name.is_string() ? name.get<std::string>() : "";
+}
+
+void scenario(App app) {
+  XConnection x;
+  ASSERT_TRUE(x.get());
+  const int screen_w = DisplayWidth(x.get(), DefaultScreen(x.get()));
+  const int screen_h = DisplayHeight(x.get(), DefaultScreen(x.get()));
+  auto mapped = [&] { return x.mapped_windows_of(getpid()); };
+
+  // The launcher's multi player button, clicked with the pointer.
+  auto launcher = app.get_window("launcher");
+  ASSERT_TRUE(launcher);
+  ASSERT_TRUE(test_support::wait_for_page(*launcher, kLong));
+  const ::Window launcher_xid = launcher->native_handle().value_or(0);
+  ASSERT_EQ(mapped(), std::vector<::Window>{launcher_xid});
+  auto origin = launcher->inner_position();
+  ASSERT_TRUE(origin);
+  ASSERT_EQ(page_script(*launcher, "return document.querySelector('.modes .mode .mode__title').textContent;"),
+            "多重プレイヤー");
+  auto button = element_rect(*launcher, ".modes .mode");
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(xdotool("mousemove " + point(static_cast<int>(origin->x) + button->x + button->width / 2,
+                                           static_cast<int>(origin->y) + button->y + button->height / 2) +
+                      " sleep 0.1 click 1"));
+
+  // "main" covers the screen; the launcher is gone.
+  std::optional<Window> main;
+  ASSERT_TRUE(wait_until([&] { return !launcher->is_alive() && (main = app.get_window("main")).has_value(); }, kLong))
+      << "the launcher did not give way to the overlay";
+  const ::Window overlay = main->native_handle().value_or(0);
+  ASSERT_NE(overlay, 0u);
+  EXPECT_TRUE(wait_until([&] {
+    const XWindowAttributes a = x.attributes(overlay);
+    return mapped() == std::vector<::Window>{overlay} && a.width == screen_w && a.height == screen_h &&
+           x.root_position(overlay) == std::pair{0, 0};
+  }, kLong)) << "the overlay does not cover the screen alone";
+  ASSERT_TRUE(test_support::wait_for_page(*main, kLong));
+  ASSERT_TRUE(wait_until([&] { return mode_name(*main) == "ムービーモード"; }, kLong));
+  EXPECT_EQ(page_script(*main, "return document.querySelectorAll('.video-tile').length;"), 0);
+
+  // A video file dragged from another program and dropped on the overlay.
+  // What the drag brought is kept for the message when no tile comes of it.
+  page_script(*main, "window.__seen = [];"
+                     "await window.__VEXA__.webview.onDragDropEvent((e) => window.__seen.push(['webview', e.payload]));"
+                     "await window.__VEXA__.listen('overlay:file-drop', (e) => window.__seen.push(['file-drop', e.payload]));"
+                     "await window.__VEXA__.listen('overlay:drag-hint', (e) => window.__seen.push(['hint', e.payload]));"
+                     "return null;");
+  const int drop_x = 900, drop_y = 540;
+  const Rect dropped = new_tile_rect(drop_x, drop_y, screen_w, screen_h);
+  {
+    DragSource source(40, screen_h - 200, {"file://" + std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4"});
+    ASSERT_TRUE(source.ready());
+    ASSERT_TRUE(source.drop_at(drop_x, drop_y));
+  }
+  ASSERT_TRUE(tile_shows(*main, x, overlay, dropped)) << page_script(*main, "return window.__seen;");
+  EXPECT_TRUE(surfaces_beneath_page(x, overlay));
+  {
+    const json tile = page_tiles(*main)[0];
+    EXPECT_TRUE(has_class(tile, "active")) << tile;
+    EXPECT_EQ(tile["barShown"], true) << tile;
+    EXPECT_EQ(tile["play"], "⏸") << tile;
+    // It plays: the control bar's time moves on with the tile status events.
+    EXPECT_TRUE(wait_until([&] { return page_tiles(*main)[0]["time"] != tile["time"]; }, kLong)) << tile;
+  }
+
+  // Moving: the frame dragged by its picture.
+  const Rect moved{dropped.x - 300, dropped.y - 200, dropped.width, dropped.height};
+  ASSERT_TRUE(pointer_drag(dropped.x + dropped.width / 2, dropped.y + dropped.height / 2,
+                           moved.x + moved.width / 2, moved.y + moved.height / 2));
+  EXPECT_TRUE(tile_shows(*main, x, overlay, moved));
+
+  // Resizing: the bottom right corner handle. The control bar covers the
+  // handle's lower part, so it is taken by its top.
+  const Rect resized{moved.x, moved.y, moved.width + 100, moved.height + 80};
+  {
+    auto corner = element_rect(*main, ".video-tile .corner-br");
+    ASSERT_TRUE(corner);
+    const int hx = corner->x + corner->width / 2, hy = corner->y + 3;
+    ASSERT_EQ(page_script(*main, "return document.elementFromPoint(" + std::to_string(hx) + ", " +
+                                     std::to_string(hy) + ")?.classList.contains('corner-br') ?? false;"),
+              true);
+    ASSERT_TRUE(pointer_drag(hx, hy, hx + 100, hy + 80));
+  }
+  EXPECT_TRUE(tile_shows(*main, x, overlay, resized));
+
+  // A double click on the picture fills the screen; another one brings the
+  // tile back where it was.
+  const std::string double_click = "mousemove " + point(resized.x + resized.width / 2, resized.y + resized.height / 2) +
+                                   " sleep 0.2 click --repeat 2 --delay 120 1 sleep 0.3 mousemove_relative 5 5";
+  ASSERT_TRUE(xdotool(double_click));
+  EXPECT_TRUE(tile_shows(*main, x, overlay, {0, 0, screen_w, screen_h}));
+  EXPECT_TRUE(has_class(page_tiles(*main)[0], "expanded"));
+  ASSERT_TRUE(xdotool(double_click));
+  EXPECT_TRUE(tile_shows(*main, x, overlay, resized));
+  EXPECT_FALSE(has_class(page_tiles(*main)[0], "expanded"));
+
+  // The tile's close button: the frame and the surface go.
+  {
+    auto close = element_rect(*main, ".video-tile .tile-close");
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(xdotool("mousemove " + point(close->x + close->width / 2, close->y + close->height / 2) +
+                        " sleep 0.2 click 1"));
+  }
+  EXPECT_TRUE(wait_until([&] {
+    return page_script(*main, "return document.querySelectorAll('.video-tile').length;") == 0 &&
+           surfaces(x, overlay).empty();
+  }, kLong)) << page_tiles(*main);
+
+  // F8 switches to explorer mode, where the overlay lets the pointer through,
+  // and back to movie mode, where it takes the pointer again.
+  ASSERT_TRUE(xdotool("mousemove " + point(screen_w / 2, screen_h / 2)));
+  EXPECT_GT(x.input_rectangles(overlay), 0);
+  ASSERT_TRUE(xdotool("key F8"));
+  EXPECT_TRUE(wait_until([&] { return mode_name(*main) == "エクスプローラーモード"; }, kLong)) << mode_name(*main);
+  EXPECT_TRUE(wait_until([&] { return x.input_rectangles(overlay) == 0; }, kLong));
+  ASSERT_TRUE(xdotool("key F8"));
+  EXPECT_TRUE(wait_until([&] { return mode_name(*main) == "ムービーモード"; }, kLong)) << mode_name(*main);
+  EXPECT_TRUE(wait_until([&] { return x.input_rectangles(overlay) > 0; }, kLong));
+}
+
+TEST(OverlayEndToEnd, LauncherOpensTheOverlayAndADroppedFileBecomesATileThatTheUserHandles) {
+  platform::init_x_threads();
+  bool finished = false;
+  auto status = test_support::run_driven_app(
+      {.invoke_handler = invoke_handler, .before_driver = setup_launcher_window}, [&](App app) {
+        scenario(app);  // returns early on a failed assertion
+        finished = true;
+      });
+  ASSERT_TRUE(status) << status.error();
+  EXPECT_EQ(*status, 0);
+  EXPECT_TRUE(finished);
+}
+
+}  // namespace
+}  // namespace vexa

@@ -1,0 +1,37 @@
+#pragma once
+// The user's hands: real pointer and key input through XTest (xdotool), and a
+// file drag from a drag source in a process of its own, as from a file manager.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace vexa::e2e {
+
+// Runs xdotool with `args`; true when it succeeded.
+bool xdotool(const std::string &args);
+
+// Moves to (x, y), presses, travels to (to_x, to_y) in a few steps, releases.
+bool pointer_drag(int x, int y, int to_x, int to_y);
+
+// A 120 x 120 drag source window at (x, y) offering `uris` (text/uri-list).
+class DragSource {
+ public:
+  DragSource(int x, int y, const std::vector<std::string> &uris);
+  // Waits for the source to end after its drag, or ends it.
+  ~DragSource();
+  DragSource(const DragSource &) = delete;
+  DragSource &operator=(const DragSource &) = delete;
+
+  bool ready() const { return ready_; }
+  // Drags from the source's centre to (to_x, to_y) and drops there.
+  bool drop_at(int to_x, int to_y) const;
+
+ private:
+  int x_, y_;
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+
+}  // namespace vexa::e2e
