@@ -242,7 +242,10 @@ void scenario(App app) {
   EXPECT_TRUE(tile_shows(*main, x, overlay, resized));
   EXPECT_FALSE(has_class(page_tiles(*main)[0], "expanded"));
 
-  // The tile's close button: the frame and the surface go.
+  // The tile's close button: the frame and the surface go. The surface is
+  // watched among the overlay's children, not asked about once it may be gone.
+  const std::vector<::Window> surface = surfaces(x, overlay);
+  ASSERT_EQ(surface.size(), 1u);
   {
     auto close = element_rect(*main, ".video-tile .tile-close");
     ASSERT_TRUE(close);
@@ -250,8 +253,9 @@ void scenario(App app) {
                         " sleep 0.2 click 1"));
   }
   EXPECT_TRUE(wait_until([&] {
+    const auto children = x.children_top_first(overlay);
     return page_script(*main, "return document.querySelectorAll('.video-tile').length;") == 0 &&
-           surfaces(x, overlay).empty();
+           std::find(children.begin(), children.end(), surface[0]) == children.end();
   }, kLong)) << page_tiles(*main);
 
   // F8 switches to explorer mode, where the overlay lets the pointer through,
