@@ -45,12 +45,17 @@ std::string script(Window window, const std::string& body) {
   return answer.get();
 }
 
-// Per-call times in microseconds, measured in the page.
-std::vector<double> timings(Window window, const std::string& command, const std::string& args, int n) {
-  json times = json::parse(script(window, "const t = []; for (let i = 0; i < " + std::to_string(n) +
-                                              "; ++i) { const s = performance.now(); await window.__VEXA__.invoke('" +
-                                              command + "', " + args + "); t.push((performance.now() - s) * 1000); }"
-                                              " return t;"));
+// Per-call times in microseconds, measured in the page. The page's clock ticks
+// in whole milliseconds, so each sample is the mean of a batch of sequential
+// calls long enough to span several ticks.
+constexpr int kBatch = 50;
+
+std::vector<double> timings(Window window, const std::string& command, const std::string& args, int batches) {
+  json times = json::parse(script(window, "const t = []; for (let b = 0; b < " + std::to_string(batches) +
+                                              "; ++b) { const s = performance.now(); for (let i = 0; i < " +
+                                              std::to_string(kBatch) + "; ++i) await window.__VEXA__.invoke('" +
+                                              command + "', " + args + "); t.push((performance.now() - s) * 1000 / " +
+                                              std::to_string(kBatch) + "); } return t;"));
   std::vector<double> out = times.get<std::vector<double>>();
   std::sort(out.begin(), out.end());
   return out;
@@ -84,11 +89,11 @@ void run(App app) {
     id = info.value("id", "");
   }
   const std::string args = json{{"id", id}, {"volume", 0.5}}.dump();
-  const int n = 2000;
-  timings(*main, "bench_echo", args, 200);  // warm-up
-  std::vector<double> echo = timings(*main, "bench_echo", args, n);
-  std::vector<double> command = timings(*main, "tile_set_volume", args, n);
-  std::printf("round trip over %d calls, four tiles playing (microseconds)\n", n);
+  const int batches = 200;
+  timings(*main, "bench_echo", args, 10);  // warm-up
+  std::vector<double> echo = timings(*main, "bench_echo", args, batches);
+  std::vector<double> command = timings(*main, "tile_set_volume", args, batches);
+  std::printf("round trip, %d batches of %d calls, four tiles playing (microseconds per call)\n", batches, kBatch);
   std::printf("  echo             median %8.1f  p99 %8.1f\n", at(echo, 0.5), at(echo, 0.99));
   std::printf("  tile_set_volume  median %8.1f  p99 %8.1f\n", at(command, 0.5), at(command, 0.99));
   std::printf("  ratio to echo    median %8.2f  p99 %8.2f\n", at(command, 0.5) / at(echo, 0.5),
