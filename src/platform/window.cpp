@@ -63,8 +63,11 @@ OpResult Window::set_ignore_cursor_events(bool v) {
     } else {
       gtk_widget_input_shape_combine_region(h.window, nullptr);
     }
-    // Other X connections (the input threads) read the shape at once.
-    gdk_display_flush(gtk_widget_get_display(h.window));
+    // Other X connections (the input threads) read the shape at once: a
+    // flush only hands the request to the socket, and the server may still
+    // answer another client's read of the shape first; a round trip makes it
+    // done before this operation is.
+    gdk_display_sync(gtk_widget_get_display(h.window));
   });
 }
 

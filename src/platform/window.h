@@ -54,6 +54,7 @@ class Window {
   OpResult set_always_on_top(bool on_top);  // keep above
   // true: an empty input shape on the toplevel's X window, so pointer input
   // passes through; false: no input shape (the whole window takes input).
+  // Once it has run, other X connections read the new shape.
   OpResult set_ignore_cursor_events(bool ignore);
   // Accepted and ignored: on X11 the compositing manager draws shadows.
   OpResult set_shadow(bool shadow);
