@@ -1,15 +1,36 @@
 #include "x_state.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <cstring>
 
+// From <X11/Xlibint.h>, which does not compile as C++: the per-connection hook
+// that Xlib consults before the process-wide error handler.
+extern "C" {
+using XWireToErrorProc = Bool (*)(Display *, XErrorEvent *, xError *);
+extern XWireToErrorProc XESetWireToError(Display *, int, XWireToErrorProc);
+}
+
 namespace vexa::test_support {
 
-XConnection::XConnection() : d_(XOpenDisplay(nullptr)) {}
+namespace {
+
+// The program's windows come and go while a test reads them, so any read may
+// name a window that is already gone. Xlib's default handler would end the
+// test process on that BadWindow; on this connection an error only makes the
+// call fail, and each reader answers its "cannot read" value.
+Bool ignore_error(Display *, XErrorEvent *, xError *) { return False; }
+
+}  // namespace
+
+XConnection::XConnection() : d_(XOpenDisplay(nullptr)) {
+  if (!d_) return;
+  for (int code = 1; code < 256; ++code) XESetWireToError(d_, code, ignore_error);
+}
 
 XConnection::~XConnection() {
   if (d_) XCloseDisplay(d_);
