@@ -47,6 +47,8 @@ std::expected<int, std::string> App::run() {
   if (any_window) gtk_main();
   cleanup_before_exit();
   detail::loop_state().mark_gone();
+  // Tasks queued until then run now, so no caller waits for one forever.
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   return detail::loop_state().exit_code();
 }
 

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
 
 namespace vexa::platform {
 namespace {
@@ -57,6 +58,17 @@ bool handler(App &, Invocation &call) {
     return true;
   }
   return false;
+}
+
+// Which thread ran the task sent before the loop ran: 0 none yet, 1 the main
+// thread, 2 another.
+std::atomic<int> early_task_thread = 0;
+
+// The set-up hook runs on the main thread before the loop does; a task sent
+// from another thread then still waits for the loop.
+std::expected<void, std::string> send_before_the_loop_runs(App &) {
+  std::thread([] { (void)send_to_event_loop([] { early_task_thread = is_main_thread() ? 1 : 2; }); }).join();
+  return {};
 }
 
 void scenario(App app, std::atomic<bool> &finished) {
@@ -220,6 +232,8 @@ void scenario(App app, std::atomic<bool> &finished) {
   // Hand-off to the main thread: tasks from one thread run in order; on the
   // main thread send runs inline and the proxy always queues.
   {
+    wait_until([] { return early_task_thread != 0; }, 4s);
+    EXPECT_EQ(early_task_thread, 1);
     auto order = std::make_shared<std::vector<int>>();
     for (int i = 0; i < 100; ++i) post_main_thread_task([order, i] { order->push_back(i); });
     std::promise<std::pair<bool, bool>> inline_check;
@@ -244,7 +258,7 @@ void scenario(App app, std::atomic<bool> &finished) {
 
 TEST(Bridge, PageTalksToTheNativeSideThroughTheBridge) {
   std::atomic<bool> finished = false;
-  auto status = test_support::run_driven_app({.invoke_handler = handler, .exit_status = std::nullopt},
+  auto status = test_support::run_driven_app({.invoke_handler = handler, .before_driver = send_before_the_loop_runs, .exit_status = std::nullopt},
                                              [&finished](App app) {
                                                scenario(app, finished);  // returns early on a failed assertion
                                                EXPECT_TRUE(post_exit_request(3));
