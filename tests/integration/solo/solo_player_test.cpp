@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,18 @@ std::string read_file(const fs::path& path) {
 
 std::string window_arg(SoloProcess& p) { return std::to_string(p.window()); }
 
+// mpv's name of an xdotool key name.
+std::string mpv_key(const std::string& name) {
+  static const std::map<std::string, std::string> differing{
+      {"Right", "RIGHT"}, {"Left", "LEFT"},   {"Up", "UP"},         {"Down", "DOWN"},
+      {"Escape", "ESC"},  {"Return", "ENTER"}, {"KP_Enter", "KP_ENTER"}, {"ctrl+b", "Ctrl+b"}};
+  const auto it = differing.find(name);
+  return it == differing.end() ? name : it->second;
+}
+
 void key(SoloProcess& p, const std::string& name) {
+  // libmpv shows the window before the control script has bound its keys.
+  eventually([&] { return p.script_binds(mpv_key(name)); });
   xdotool({"windowfocus", "--sync", window_arg(p)});
   xdotool({"key", "--clearmodifiers", name});
 }

@@ -166,6 +166,14 @@ bool SoloProcess::command(const std::vector<nlohmann::json>& argv) {
   return reply.is_object() && reply["error"] == "success";
 }
 
+bool SoloProcess::script_binds(const std::string& mpv_key) {
+  const auto bindings = get("input-bindings");
+  if (!bindings.is_array()) return false;
+  for (const auto& b : bindings)
+    if (b.value("key", "") == mpv_key && b.contains("owner")) return true;
+  return false;
+}
+
 unsigned long SoloProcess::window() {
   if (window_) return window_;
   if (!display_) {
@@ -173,8 +181,12 @@ unsigned long SoloProcess::window() {
     display_ = XOpenDisplay(nullptr);
     if (!display_) return 0;
   }
+  // libmpv names its window before it maps it; focus and keys sent to a
+  // window not yet viewable are refused or go elsewhere.
   eventually([&] {
-    window_ = find_window(display_, DefaultRootWindow(display_), pid_);
+    const Window found = find_window(display_, DefaultRootWindow(display_), pid_);
+    XWindowAttributes attrs{};
+    if (found && XGetWindowAttributes(display_, found, &attrs) && attrs.map_state == IsViewable) window_ = found;
     return window_ != 0;
   });
   return window_;

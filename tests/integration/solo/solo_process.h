@@ -37,7 +37,12 @@ class SoloProcess {
   bool set(const std::string& property, const nlohmann::json& value);
   bool command(const std::vector<nlohmann::json>& argv);
 
-  // Waits up to 20 s for the window; 0 when none shows up.
+  // Whether a script has bound `mpv_key` (mpv's key name, e.g. "ENTER"). The
+  // window shows before libmpv has run its scripts, and a key pressed before
+  // its binding exists gets mpv's default meaning.
+  bool script_binds(const std::string& mpv_key);
+
+  // Waits up to 20 s for the window to be viewable; 0 when none shows up.
   unsigned long window();
   std::string window_title();
   // The _NET_WM_ICON property as width and height of its first image.
