@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,14 +44,29 @@ std::vector<std::string> command_line(pid_t pid) {
   return args;
 }
 
-// The running process other than `except` whose second argument is --solo.
-std::optional<pid_t> solo_process(pid_t except) {
+pid_t parent_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(in), {}};
+  // After "(name)": the state, then the parent's id.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  char state = 0;
+  int parent = -1;
+  return std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 ? parent : -1;
+}
+
+// A process whose second argument is --solo, started by `launcher` (or by
+// this process, its parent once the launcher is gone). Other tests run
+// their own solo players beside this one.
+std::optional<pid_t> solo_process(pid_t launcher) {
   for (const auto &entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const pid_t pid = std::stoi(name);
     const auto args = command_line(pid);
-    if (pid != except && args.size() >= 2 && args[1] == "--solo") return pid;
+    const pid_t parent = parent_of(pid);
+    if (pid != launcher && (parent == launcher || parent == getpid()) && args.size() >= 2 && args[1] == "--solo")
+      return pid;
   }
   return std::nullopt;
 }
@@ -66,8 +82,9 @@ TEST(SoloLaunchEndToEnd, FileDroppedOnTheLauncherStartsTheSoloPlayerAndTheLaunch
   // The solo player outlives the launcher that starts it: become its parent
   // then, so that it can be awaited and ended here.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-  // A fresh webview data folder: the launcher's emergency-stop setting starts
-  // at its default, on.
+  // A fresh webview data folder, so the launcher's emergency-stop setting
+  // starts at its default (on), and a temporary folder of its own for the
+  // solo player's control script, apart from tests running beside this one.
   char folder[] = "/tmp/vexa-e2e-solo-XXXXXX";
   ASSERT_TRUE(mkdtemp(folder));
   const fs::path media = fs::canonical(fs::path(VEXA_FIXTURES_DIR) / "video_audio.mp4");
@@ -77,6 +94,7 @@ TEST(SoloLaunchEndToEnd, FileDroppedOnTheLauncherStartsTheSoloPlayerAndTheLaunch
   if (launcher == 0) {
     setenv("XDG_DATA_HOME", folder, 1);
     setenv("XDG_CACHE_HOME", folder, 1);
+    setenv("TMPDIR", folder, 1);
     execl(VEXA_EXECUTABLE, VEXA_EXECUTABLE, static_cast<char *>(nullptr));
     _exit(127);
   }
