@@ -214,6 +214,14 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
       Pixels p = x.grab(root, ax + aw / 2, ay + ah / 2, 1, 1);
       return !p.values.empty() && channel(p.values[0], 16) >= 128;
     }));
+    // And the bluish one over the static area, which may reach the screen in a
+    // later update: the baseline is taken once it is there.
+    EXPECT_TRUE(wait_until([&] {
+      Pixels p = x.grab(root, sx, sy, sw, sh);
+      return !p.values.empty() && std::ranges::all_of(p.values, [](unsigned long v) {
+        return channel(v, 0) >= channel(v, 16) + 64;
+      });
+    }));
     Pixels first = x.grab(root, ax, ay, aw, ah);
     Pixels still_first = x.grab(root, sx, sy, sw, sh);
     bool video_moved = wait_until([&] { return x.grab(root, ax, ay, aw, ah).values != first.values; });
