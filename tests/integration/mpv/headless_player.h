@@ -36,11 +36,16 @@ inline bool load_and_wait(MpvPlayer& player, const std::string& path) {
   }
 }
 
-// Waits until a seek has been carried out.
+// Waits until a seek has been carried out: the playback restart after the
+// seek's start. An earlier restart (the one after loading) may still be queued
+// and says nothing about the seek.
 inline void wait_for_playback_restart(MpvPlayer& player) {
+  bool seeking = false;
   for (;;) {
     mpv_event* event = mpv_wait_event(player.handle(), 30.0);
-    if (event->event_id == MPV_EVENT_PLAYBACK_RESTART || event->event_id == MPV_EVENT_NONE) return;
+    if (event->event_id == MPV_EVENT_NONE) return;
+    if (event->event_id == MPV_EVENT_SEEK) seeking = true;
+    if (event->event_id == MPV_EVENT_PLAYBACK_RESTART && seeking) return;
   }
 }
 
