@@ -1,15 +1,15 @@
-// A real file drag (XDND, driven with XTest through xdotool) from a GTK drag
+// A real file drag (XDND, driven with XTest through xdotool) from a drag
 // source onto the launcher's webview: window events and the page's
 // onDragDropEvent handler get the paths and physical positions, and the drop
 // does not navigate the page.
 #include "app_harness.h"
+#include "drag_source.h"
 #include "page_script.h"
 #include "platform/app.h"
 #include "platform/event_loop.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -25,24 +25,6 @@ using test_support::wait_until;
 using namespace std::chrono_literals;
 
 json js(Window window, const std::string &body) { return test_support::page_script(window, body); }
-
-void on_drag_data_get(GtkWidget *, GdkDragContext *, GtkSelectionData *data, guint, guint, gpointer) {
-  const gchar *uris[] = {"file:///tmp/a%20b.mp4", "file:///tmp/c.mkv", "https://example.com/x.mp4", nullptr};
-  gtk_selection_data_set_uris(data, const_cast<gchar **>(uris));
-}
-
-// A 200 x 200 drag source at the screen's top left corner (main thread).
-void make_drag_source() {
-  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 200, 200);
-  gtk_window_move(GTK_WINDOW(window), 0, 0);
-  GtkWidget *box = gtk_event_box_new();
-  gtk_container_add(GTK_CONTAINER(window), box);
-  static const GtkTargetEntry targets[] = {{const_cast<gchar *>("text/uri-list"), 0, 0}};
-  gtk_drag_source_set(box, GDK_BUTTON1_MASK, targets, 1, GDK_ACTION_COPY);
-  g_signal_connect(box, "drag-data-get", G_CALLBACK(on_drag_data_get), nullptr);
-  gtk_widget_show_all(window);
-}
 
 struct Seen {
   std::mutex mutex;
@@ -61,7 +43,10 @@ void scenario(App app, Seen &seen) {
     std::lock_guard lock(seen.mutex);
     seen.events.push_back(e);
   });
-  post_main_thread_task(make_drag_source);
+  // A 200 x 200 source at the screen's top left corner.
+  post_main_thread_task([] {
+    test_support::show_drag_source(0, 0, 200, {"file:///tmp/a%20b.mp4", "file:///tmp/c.mkv", "https://example.com/x.mp4"});
+  });
   auto origin = launcher->inner_position();
   ASSERT_TRUE(origin);
   const int ox = origin->x, oy = origin->y;
