@@ -7,6 +7,7 @@
 #include "platform/icon.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,10 +33,18 @@ void *app_context_thread(void *data) {
   return nullptr;
 }
 
+// Ends the process the way the program expects a process to end: the other
+// threads (libmpv's among them) simply stop. Running the exit handlers and
+// static destructors under libmpv's still-running video threads tears X
+// connections and the GL driver down beneath them and crashes the process.
+[[noreturn]] void end_process(int code) {
+  std::fflush(nullptr);
+  _exit(code);
+}
+
 [[noreturn]] void fatal(const std::string &text) {
   std::fprintf(stderr, "%s\n", text.c_str());
-  std::fflush(stderr);
-  std::exit(101);
+  end_process(101);
 }
 
 platform::AppContext build_context_on_thread() {
@@ -67,8 +76,7 @@ void run_app_with_setup(platform::SetupHook hook) {
   if (!app) fatal("error while running the application: " + app.error());
   auto status = app->run();
   if (!status) fatal("Failed to setup app: " + status.error());
-  std::fflush(stdout);
-  std::exit(*status);
+  end_process(*status);
 }
 
 std::expected<void, std::string> setup_launcher_window(platform::App &app) {
@@ -86,7 +94,7 @@ std::expected<void, std::string> set_embedded_window_icon(platform::Window &wind
 void exit_application(platform::App &app, int code) {
   if (platform::post_exit_request(code)) return;
   app.cleanup_before_exit();
-  std::exit(code);
+  end_process(code);
 }
 
 }  // namespace vexa
