@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <cstdlib>
@@ -181,6 +182,51 @@ TEST_F(CompositorTest, StoppingReleasesTheRedirection) {
     ASSERT_TRUE(again) << again.error().text;
     compositor.emplace(std::move(*again));
     EXPECT_TRUE(shows(80, 60, purple));
+}
+
+// What the user sees, under a compositing manager: where the overlay is
+// transparent, the windows beneath it and the desktop's wallpaper, following
+// every change in the overlay and beneath it.
+TEST_F(CompositorTest, ScreenShowsWhatLiesBeneathTheTransparentParts) {
+    if (!running_under_compositing_manager()) GTEST_SKIP() << "needs a compositing manager";
+    Window root = DefaultRootWindow(dpy);
+    // A wallpaper as desktops set it: a pixmap kept in _XROOTPMAP_ID, which
+    // compositing managers paint beneath all windows.
+    constexpr unsigned long wallpaper = 0xFF203040, yellow = 0xFFFFFF00;
+    Pixmap tile = XCreatePixmap(dpy, root, 8, 8, DefaultDepth(dpy, DefaultScreen(dpy)));
+    fill(tile, wallpaper, 0, 0, 8, 8);
+    Atom root_pixmap = XInternAtom(dpy, "_XROOTPMAP_ID", False);
+    XChangeProperty(dpy, root, root_pixmap, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&tile),
+                    1);
+    XSetWindowBackgroundPixmap(dpy, root, tile);
+    XClearWindow(dpy, root);
+    // Another program's window beneath the overlay's right half.
+    Window beneath = make_window(dpy, root, 100, 0, 100, 150, 24, green, true);
+    XMapWindow(dpy, beneath);
+    XLowerWindow(dpy, beneath);
+    XSync(dpy, False);
+    auto screen_shows = [&](int x, int y, unsigned long expected) {
+        return eventually([&] { return close_to(pixel(root, x, y) | 0xFF000000, expected); });
+    };
+
+    EXPECT_TRUE(screen_shows(20, 20, red));
+    EXPECT_TRUE(screen_shows(190, 5, green));
+    EXPECT_TRUE(screen_shows(5, 140, wallpaper));
+    XUnmapWindow(dpy, red_child);  // the overlay turns transparent there
+    XSync(dpy, False);
+    EXPECT_TRUE(screen_shows(20, 20, wallpaper)) << std::hex << pixel(root, 20, 20);
+    fill(beneath, yellow, 0, 0, 100, 150);
+    EXPECT_TRUE(screen_shows(190, 5, yellow)) << std::hex << pixel(root, 190, 5);
+    XUnmapWindow(dpy, beneath);  // the window beneath closes
+    XSync(dpy, False);
+    EXPECT_TRUE(screen_shows(190, 5, wallpaper)) << std::hex << pixel(root, 190, 5);
+    fill(blue_child, 0x00000000, 0, 0, 100, 80);  // a translucent child turns fully transparent
+    EXPECT_TRUE(screen_shows(150, 110, wallpaper)) << std::hex << pixel(root, 150, 110);
+
+    XDeleteProperty(dpy, root, root_pixmap);
+    XDestroyWindow(dpy, beneath);
+    XFreePixmap(dpy, tile);
+    XSync(dpy, False);
 }
 
 TEST(CompositorStart, MissingOverlayIsAnError) {
