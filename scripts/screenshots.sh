@@ -41,10 +41,14 @@ wait_for() {
   return 1
 }
 
-# A desktop to show through the overlay's transparent parts.
-# (display sets the root's background and then answers 1 all the same.)
+# A desktop to show through the overlay's transparent parts, set as desktops
+# set their wallpaper: a pixmap kept in _XROOTPMAP_ID, which the compositing
+# manager paints beneath all windows. (ImageMagick's "display -window root"
+# leaves only its 1x1 marker pixmap in _XSETROOT_ID; xcompmgr and picom take
+# that for the wallpaper, paint no background at all and keep showing old
+# pixels wherever the overlay is transparent and no window lies beneath.)
 convert -size 1920x1080 -depth 8 gradient:'#3a7bd5-#00d2a0' "PNG24:$work/desktop.png"
-display -window root "$work/desktop.png" || true
+feh --no-fehbg --bg-fill "$work/desktop.png"
 
 # A fresh webview data folder (the settings at their defaults), no sound.
 XDG_DATA_HOME=$work XDG_CACHE_HOME=$work ALSA_CONFIG_PATH=$here/tests/integration/tile/null_audio.conf \
@@ -97,12 +101,6 @@ drop_tile "$fixtures/video_only.mkv" 620 400 1
 drop_tile "$fixtures/video_audio.mp4" 1240 620 2
 xdotool mousemove 1000 1000
 sleep 3  # a few seconds of playback
-# xcompmgr does not always repaint where the overlay turned transparent (the
-# empty-overlay backdrop, a hint, an inactive tile's chrome stay on screen):
-# covering the screen for a moment makes it paint everything anew.
-display -geometry 1920x1080+0+0 "$work/desktop.png" &
-cover=$!
-wait_for "xdotool search --onlyvisible --name ImageMagick >/dev/null"; sleep 0.5; kill $cover; wait $cover || true; sleep 1
 import -window root "$work/overlay.png"
 convert "$work/overlay.png" -resize 1280x -strip "$here/docs/overlay-two-tiles.png"
 echo "wrote docs/launcher.png and docs/overlay-two-tiles.png"
