@@ -39,7 +39,7 @@ struct Case {
 
 constexpr const char* kPrefix = "err invalid args `k` for command `cmd`: ";
 
-TEST(ArgReader, EveryKindTakesAndRefusesAsSpecified) {
+TEST(ArgReader, EveryKindTakesAndRefusesItsValues) {
   const std::string missing = std::string(kPrefix) + "command cmd missing required key k";
   const std::string bytes =
       std::string(kPrefix) + "command cmd expected a value for key k but the IPC call used a bytes payload";
