@@ -19,7 +19,4 @@ namespace vexa {
 // after the program path is exactly "--emergency-stop".
 std::optional<SoloArgs> choose_solo_mode(std::span<const std::string> args);
 
-// `bytes` as UTF-8, each byte that is not part of a valid sequence replaced by U+FFFD.
-std::string to_valid_utf8(std::string_view bytes);
-
 }  // namespace vexa

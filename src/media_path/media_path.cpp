@@ -11,6 +11,7 @@
 
 #include "percent_decode.h"
 #include "text_trim.h"
+#include "text/utf8_lossy.h"
 
 namespace vexa {
 namespace {

@@ -9,7 +9,4 @@ namespace vexa {
 // kept. The result is raw bytes and may not be valid UTF-8.
 std::string decode_percent_escapes(std::string_view text);
 
-// `bytes` as UTF-8 text, each maximal invalid subsequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
 }  // namespace vexa

@@ -6,6 +6,7 @@
 
 #include "media_path.h"
 #include "percent_decode.h"
+#include "text/utf8_lossy.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -40,6 +40,7 @@ TEST(ModeChoice, TableOfCommandLines) {
       {"empty argument is a path", {p, "--solo", "", "/v/a.mp4"}, true, "", false},
       {"program path never the path", {"--solo"}, true, std::nullopt, false},
       {"invalid UTF-8 replaced", {p, "--solo", "/v/a\xff" "b.mp4"}, true, "/v/a\xEF\xBF\xBD" "b.mp4", false},
+      {"cut-off sequence replaced once", {p, "--solo", "/v/a\xE3\x81.mp4"}, true, "/v/a\xEF\xBF\xBD.mp4", false},
       {"valid UTF-8 kept", {p, "--solo", "/v/スペース 入り é.mp4"}, true, "/v/スペース 入り é.mp4", false},
   };
   for (const ModeCase &c : cases) {
@@ -50,16 +51,6 @@ TEST(ModeChoice, TableOfCommandLines) {
     EXPECT_EQ(record->path, c.path);
     EXPECT_EQ(record->emergency_stop, c.emergency_stop);
   }
-}
-
-TEST(ModeChoice, InvalidUtf8SequencesBecomeReplacementCharacters) {
-  const std::string r = "\xEF\xBF\xBD";
-  EXPECT_EQ(to_valid_utf8("plain"), "plain");
-  EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), r + r + r);  // an encoded surrogate
-  EXPECT_EQ(to_valid_utf8("\xC0\xAF"), r + r);           // overlong form
-  EXPECT_EQ(to_valid_utf8("a\xE3\x81"), "a" + r + r);    // truncated sequence
-  EXPECT_EQ(to_valid_utf8("\xF4\x90\x80\x80"), r + r + r + r);  // beyond U+10FFFF
-  EXPECT_EQ(to_valid_utf8("\xF0\x9F\x8E\xAC"), "\xF0\x9F\x8E\xAC");
 }
 
 }  // namespace
