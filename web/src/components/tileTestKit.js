@@ -2,35 +2,22 @@
 import { render } from '@testing-library/svelte';
 import { onTestFinished, vi } from 'vitest';
 import { get } from 'svelte/store';
-import { tiles } from '../lib/stores.js';
+import { newTileRecord, tiles } from '../lib/stores.js';
 
+/** A record as the store holds it after creating a tile for /videos/a.mp4, made active; `fields` override. */
 export function tileRecord(fields = {}) {
-  return {
+  const created = newTileRecord('/videos/a.mp4', {
     id: 't1',
-    path: '/videos/a.mp4',
     x: 100,
     y: 100,
     width: 400,
     height: 236,
-    zIndex: 10,
-    isActive: true,
-    isExpanded: false,
-    boundsBeforeExpand: null,
     isPlaying: true,
     position: 0,
     duration: 100,
-    volume: 1,
-    loopFile: true,
-    abLoopEnabled: false,
-    abLoopA: null,
-    abLoopB: null,
-    rotation: 0,
-    zoomPercent: 100,
-    panX: 0,
-    panY: 0,
     soundOnly: false,
-    ...fields,
-  };
+  });
+  return { ...created, isActive: true, ...fields };
 }
 
 /** Renders the component for one record held in `tiles`, following the store as the overlay does. */

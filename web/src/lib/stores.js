@@ -79,7 +79,8 @@ export function focusTile(id) {
   return request;
 }
 
-function newTileRecord(path, info) {
+/** The record of a tile just made from `path`, `info` being tile_create's answer: not yet active, its view as libmpv starts it. */
+export function newTileRecord(path, info) {
   return {
     id: info.id,
     path,
