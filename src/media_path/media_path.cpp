@@ -5,12 +5,12 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
-#include <system_error>
 
 #include <sys/stat.h>
 
 #include "percent_decode.h"
 #include "text_trim.h"
+#include "text/os_error_text.h"
 #include "text/utf8_lossy.h"
 
 namespace vexa {
@@ -33,10 +33,6 @@ std::expected<std::string, int> canonical_form(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
   if (!resolved) return std::unexpected(errno);
   return std::string(resolved.get());
-}
-
-std::string os_error_text(int code) {
-  return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
 }
 
 // file:///a and file://localhost/a name /a; any other file:// URL keeps

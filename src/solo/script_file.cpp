@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "solo/os_error_text.h"
+#include "text/os_error_text.h"
 
 namespace vexa {
 namespace {

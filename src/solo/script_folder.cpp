@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "solo/os_error_text.h"
+#include "text/os_error_text.h"
 
 namespace vexa {
 namespace {

@@ -5,16 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "text/os_error_text.h"
 
 extern char** environ;
 
 namespace vexa {
 namespace {
-
-std::string os_error_text(int error) {
-  return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
-}
 
 std::expected<std::string, std::string> executable_path() {
   std::string path(4096, '\0');

@@ -1,4 +1,4 @@
-#include "solo/os_error_text.h"
+#include "text/os_error_text.h"
 
 #include <system_error>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The text of a failed system call as the solo player reports it.
+// The text of a failed system call, as every error text of the program shows it.
 
 #include <string>
 
