@@ -25,15 +25,24 @@ if [ "${VEXA_X_COMPOSITOR:-0}" = 1 ]; then
   xcompmgr >/dev/null 2>&1 &
   comp=$!
 fi
+bus_pid=
 cleanup() {
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
   [ -n "$comp" ] && kill "$comp" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-# WebKit's web process wants a session bus; give each run its own.
-if command -v dbus-run-session >/dev/null 2>&1 && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  dbus-run-session -- "$@"
-else
-  "$@"
+# No dconf: settings stay in memory, so no settings service starts.
+export GSETTINGS_BACKEND=memory
+# WebKit's web process wants a session bus; give each run its own. The bus and
+# the services it starts (the accessibility bus) write to /dev/null, so one
+# that outlives the test never holds the test's output open (ctest would wait
+# for it until its timeout).
+if command -v dbus-daemon >/dev/null 2>&1 && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 </dev/null 2>/dev/null)
+  DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+  bus_pid=$(sed -n 2p <<<"$bus")
+  export DBUS_SESSION_BUS_ADDRESS
 fi
+"$@"
