@@ -1,7 +1,5 @@
 #include "lib/mode_choice.h"
 
-#include "text/utf8_lossy.h"
-
 #include <algorithm>
 
 namespace vexa {
@@ -17,7 +15,7 @@ std::optional<SoloArgs> choose_solo_mode(std::span<const std::string> args) {
     if (arg == emergency) {
       record.emergency_stop = true;
     } else if (!record.path) {
-      record.path = utf8_lossy(arg);
+      record.path = arg;
     }
   }
   return record;

@@ -15,7 +15,7 @@ namespace vexa {
 // system gave. Nothing: the multi player (which ignores every argument). A
 // record: the solo player, because some argument is exactly "--solo"; its path
 // is the first argument after the program path that is neither "--solo" nor
-// "--emergency-stop" (made valid UTF-8), and the flag is set when an argument
+// "--emergency-stop", its bytes unchanged, and the flag is set when an argument
 // after the program path is exactly "--emergency-stop".
 std::optional<SoloArgs> choose_solo_mode(std::span<const std::string> args);
 

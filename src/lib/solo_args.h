@@ -7,7 +7,9 @@
 namespace vexa {
 
 struct SoloArgs {
-  std::optional<std::string> path;  // UTF-8; absent when the command line names none
+  // The argument's bytes as the system gave them (a Linux file name need not
+  // be UTF-8); absent when the command line names none.
+  std::optional<std::string> path;
   bool emergency_stop = false;
 };
 

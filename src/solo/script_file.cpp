@@ -1,10 +1,12 @@
 #include "solo/script_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "text/os_error_text.h"
@@ -28,18 +30,12 @@ class UniqueFd {
   int fd_;
 };
 
-void lock(int fd, int operation) {
-  while (flock(fd, operation) != 0 && errno == EINTR) {
-  }
-}
-
 // Whether the open file, read from its start, is exactly `content`.
 bool holds(int fd, std::string_view content) {
   std::string text;
   char buffer[16384];
-  off_t offset = 0;
   while (text.size() <= content.size()) {
-    const ssize_t n = pread(fd, buffer, sizeof buffer, offset);
+    const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -50,37 +46,27 @@ bool holds(int fd, std::string_view content) {
       break;
     }
     text.append(buffer, static_cast<std::size_t>(n));
-    offset += n;
   }
   return text == content;
 }
 
+// O_NONBLOCK: opening a FIFO must not wait for a writer. Only a regular
+// file of ours with no second name counts: anyone able to reach the same
+// file through another name could change it after the check.
 bool file_holds(const std::string& path, std::string_view content) {
-  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) {
+  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  if (fd.get() < 0 || fstat(fd.get(), &st) != 0) {
     return false;
   }
-  lock(fd.get(), LOCK_SH);
-  return holds(fd.get(), content);
-}
-
-int open_for_writing(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0 || errno != ELOOP) {
-    return fd;
-  }
-  // A symbolic link: replace the link itself, never write through it.
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-    return -1;
-  }
-  return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid() &&
+         holds(fd.get(), content);
 }
 
 std::expected<void, std::string> write_all(int fd, std::string_view content) {
   std::size_t done = 0;
   while (done < content.size()) {
-    const ssize_t n = pwrite(fd, content.data() + done, content.size() - done,
-                             static_cast<off_t>(done));
+    const ssize_t n = write(fd, content.data() + done, content.size() - done);
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -95,6 +81,18 @@ std::expected<void, std::string> write_all(int fd, std::string_view content) {
   return {};
 }
 
+std::expected<void, std::string> write_and_rename(const std::string& temp, int fd,
+                                                  const std::string& path,
+                                                  std::string_view content) {
+  if (auto written = write_all(fd, content); !written) {
+    return written;
+  }
+  if (rename(temp.c_str(), path.c_str()) != 0) {
+    return std::unexpected(os_error_text(errno));
+  }
+  return {};
+}
+
 }  // namespace
 
 std::expected<void, std::string> ensure_script_file(const std::string& path,
@@ -102,19 +100,18 @@ std::expected<void, std::string> ensure_script_file(const std::string& path,
   if (file_holds(path, content)) {
     return {};
   }
-  const UniqueFd fd(open_for_writing(path));
+  const std::filesystem::path target(path);
+  std::string temp =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) {
     return std::unexpected(os_error_text(errno));
   }
-  lock(fd.get(), LOCK_EX);
-  // Another solo player may have written it while this one waited.
-  if (holds(fd.get(), content)) {
-    return {};
+  auto result = write_and_rename(temp, fd.get(), path, content);
+  if (!result) {
+    unlink(temp.c_str());
   }
-  if (ftruncate(fd.get(), 0) != 0) {
-    return std::unexpected(os_error_text(errno));
-  }
-  return write_all(fd.get(), content);
+  return result;
 }
 
 }  // namespace vexa

@@ -8,13 +8,27 @@
 
 namespace vexa {
 
-// Returns the script folder, creating it (mode 0700, missing parents too):
-//   "$XDG_RUNTIME_DIR/VexaPlayerQZV" when XDG_RUNTIME_DIR is an absolute path,
-//   else "{temp dir}/VexaPlayerQZV-{uid}" ($TMPDIR, else /tmp).
-// The folder is then checked without following links: it must be a directory
-// owned by this user with no group or other permission bits.
-// Errors: "{system message} (os error N)" when creating or checking fails;
-// "not a private folder of this user: {path}" when the check refuses it.
-std::expected<std::string, std::string> prepare_script_folder();
+struct ScriptFolder {
+  std::string path;
+  // Made for this run alone (mkdtemp): nobody else will use it, so the
+  // player removes it when it ends.
+  bool fresh = false;
+};
+
+// Returns the first of these that is usable, creating it (mode 0700):
+//   1. "$XDG_RUNTIME_DIR/VexaPlayerQZV" when XDG_RUNTIME_DIR is an absolute
+//      path (missing parents are created too);
+//   2. "{temp dir}/VexaPlayerQZV-{uid}" ($TMPDIR when absolute, else /tmp);
+//   3. a fresh "{temp dir}/VexaPlayerQZV-{uid}-XXXXXX" (mkdtemp), for when
+//      the fixed name is taken by someone else or cannot be made.
+// Folders 1 and 2 are checked without following links: each must be a
+// directory owned by this user with no group or other permission bits, and
+// is passed over otherwise (never changed or removed).
+// Error: "{system message} (os error N)" of the fresh folder when even that
+// cannot be made.
+std::expected<ScriptFolder, std::string> prepare_script_folder();
+
+// Removes a fresh folder and the files in it; leaves any other one alone.
+void release_script_folder(const ScriptFolder& folder);
 
 }  // namespace vexa

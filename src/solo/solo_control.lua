@@ -177,11 +177,13 @@ bind("Ctrl+WHEEL_LEFT", "vexa-pan-left", function() pan_by_pixels(-WHEEL_PAN_PX,
 bind("Ctrl+WHEEL_RIGHT", "vexa-pan-right", function() pan_by_pixels(WHEEL_PAN_PX, 0) end)
 bind("r", "vexa-rotate-cw", function() rotate(90) end)
 bind("R", "vexa-rotate-ccw", function() rotate(-90) end)
+-- A script's commands show nothing on screen unless told: "osd-auto" lets
+-- the player's osd-on-seek option show its seek bar.
 bind("LEFT", "vexa-seek-back", function()
-    mp.commandv("seek", tostring(-SEEK_STEP), "relative+exact")
+    mp.commandv("osd-auto", "seek", tostring(-SEEK_STEP), "relative+exact")
 end, { repeatable = true })
 bind("RIGHT", "vexa-seek-fwd", function()
-    mp.commandv("seek", tostring(SEEK_STEP), "relative+exact")
+    mp.commandv("osd-auto", "seek", tostring(SEEK_STEP), "relative+exact")
 end, { repeatable = true })
 bind("UP", "vexa-vol-up", function()
     mp.commandv("osd-msg-bar", "add", "volume", tostring(VOLUME_STEP))

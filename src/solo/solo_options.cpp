@@ -13,7 +13,13 @@ struct Flag {
   int value;
 };
 
-using OptionValue = std::variant<Flag, std::string, std::int64_t, double>;
+// A list option given as a list: libmpv splits a text value at ':' or ',',
+// which a path may hold.
+struct OneItemList {
+  std::string item;
+};
+
+using OptionValue = std::variant<Flag, std::string, std::int64_t, double, OneItemList>;
 
 int set_option(mpv_handle* handle, const char* name, const OptionValue& value) {
   if (const auto* flag = std::get_if<Flag>(&value)) {
@@ -23,6 +29,18 @@ int set_option(mpv_handle* handle, const char* name, const OptionValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) {
     const char* v = text->c_str();
     return mpv_set_property(handle, name, MPV_FORMAT_STRING, &v);
+  }
+  if (const auto* list = std::get_if<OneItemList>(&value)) {
+    mpv_node item{};
+    item.format = MPV_FORMAT_STRING;
+    item.u.string = const_cast<char*>(list->item.c_str());
+    mpv_node_list items{};
+    items.num = 1;
+    items.values = &item;
+    mpv_node node{};
+    node.format = MPV_FORMAT_NODE_ARRAY;
+    node.u.list = &items;
+    return mpv_set_property(handle, name, MPV_FORMAT_NODE, &node);
   }
   if (const auto* number = std::get_if<std::int64_t>(&value)) {
     std::int64_t v = *number;
@@ -48,7 +66,9 @@ std::string solo_script_options(bool emergency_stop) {
          ",osc-title=${filename}"
          ",osc-timecode_color=#FF69B4"
          ",osc-held_element_color=#FF1493"
-         ",osc-time_pos_color=#FF85C1";
+         ",osc-time_pos_color=#FF85C1"
+         // The controller's idle logo would cover the control script's banners.
+         ",osc-idlescreen=no";
 }
 
 std::expected<void, LibmpvError> set_solo_options(mpv_handle* handle,
@@ -70,11 +90,16 @@ std::expected<void, LibmpvError> set_solo_options(mpv_handle* handle,
       {"loop-file", std::string("inf")},
       {"input-default-bindings", Flag{1}},
       {"input-vo-keyboard", Flag{1}},
+      // libmpv would move the window on a left-button drag and release every
+      // key, ending the control script's Ctrl+drag pan.
+      {"window-dragging", Flag{0}},
       {"osc", Flag{1}},
       {"osd-bar", Flag{1}},
       {"autofit-larger", std::string("80%x80%")},
       {"autofit-smaller", std::string("480x270")},
       {"geometry", std::string("50%:50%")},
+      // Centred again each time libmpv resizes the window to a new video.
+      {"force-window-position", Flag{1}},
       {"title", std::string("${?media-title:${media-title} - }VexaPlayerQZV")},
       {"osd-color", std::string("#FFFFFF")},
       {"osd-border-color", std::string("#FFC71585")},
@@ -82,7 +107,7 @@ std::expected<void, LibmpvError> set_solo_options(mpv_handle* handle,
       {"osd-on-seek", std::string("bar")},
       {"osd-duration", std::int64_t{900}},
       {"script-opts", script_options},
-      {"scripts", scripts},
+      {"scripts", OneItemList{scripts}},
   };
   for (const Option& option : options) {
     if (const int status = set_option(handle, option.name, option.value); status != 0) {

@@ -20,12 +20,9 @@ namespace {
 
 constexpr const char* kScriptFileName = "solo-0.51.0.lua";
 
-std::expected<MpvHandleOwner, std::string> set_up(bool emergency_stop) {
-  auto folder = prepare_script_folder();
-  if (!folder) {
-    return std::unexpected(folder.error());
-  }
-  const std::string script_path = *folder + "/" + kScriptFileName;
+std::expected<MpvHandleOwner, std::string> set_up(const ScriptFolder& folder,
+                                                  bool emergency_stop) {
+  const std::string script_path = folder.path + "/" + kScriptFileName;
   if (auto written = ensure_script_file(script_path, solo_control_script()); !written) {
     return std::unexpected(written.error());
   }
@@ -63,13 +60,17 @@ void load(mpv_handle* handle, const std::string& path) {
   }
 }
 
-}  // namespace
+int fail(const std::string& reason) {
+  std::fprintf(stderr, "solo player failed: %s\n", reason.c_str());
+  return 1;
+}
 
-int run_solo_player(SoloArgs args) {
-  auto handle = set_up(args.emergency_stop);
+// Everything from the script file to libmpv's shutdown, which has destroyed
+// the handle by the time this returns.
+int play(const ScriptFolder& folder, const SoloArgs& args) {
+  auto handle = set_up(folder, args.emergency_stop);
   if (!handle) {
-    std::fprintf(stderr, "solo player failed: %s\n", handle.error().c_str());
-    return 1;
+    return fail(handle.error());
   }
   start_solo_icon_thread();
   if (args.path) {
@@ -78,6 +79,18 @@ int run_solo_player(SoloArgs args) {
   while (mpv_wait_event(handle->get(), -1.0)->event_id != MPV_EVENT_SHUTDOWN) {
   }
   return 0;
+}
+
+}  // namespace
+
+int run_solo_player(SoloArgs args) {
+  const auto folder = prepare_script_folder();
+  if (!folder) {
+    return fail(folder.error());
+  }
+  const int code = play(*folder, args);
+  release_script_folder(*folder);
+  return code;
 }
 
 }  // namespace vexa

@@ -9,8 +9,9 @@ namespace vexa {
 // Writes the control script to the private script folder, sets libmpv up
 // (version check, options, initialisation), starts the window icon thread,
 // loads `args.path` when present (through its normalised path forms, or as
-// received when it does not normalise) and waits until libmpv shuts down.
-// Returns 0 after the shutdown. A set-up failure writes
+// received when it does not normalise) and waits until libmpv shuts down;
+// a script folder made for this run alone is removed then. Returns 0 after
+// the shutdown. A set-up failure writes
 // "solo player failed: {reason}" and a line end to standard error and
 // returns 1. Nothing after set-up is reported: a file libmpv refuses leaves
 // the player idle and the control script shows its banner.

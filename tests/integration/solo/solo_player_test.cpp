@@ -57,6 +57,25 @@ bool reaches(SoloProcess& p, const std::string& property, double want) {
   return eventually([&] { return near(p.get(property), want); });
 }
 
+// The control script's banner as it draws it, with another outline colour.
+std::string banner_ass(const std::string& text, int size, const std::string& outline_bgr) {
+  return "{\\an5\\pos(640,360)\\fs" + std::to_string(size) + "\\b1\\bord3\\shad0\\1c&HFFFFFF&\\3c&H" +
+         outline_bgr + "&}" + text;
+}
+
+// The banner on screen is `text` at `size` and nothing covers it: no pixel
+// of the controller's idle logo shows (its purple fill #672168, matched
+// closely since the banner's pink edges come near it), and the same banner
+// drawn on top in green hides every pixel of the pink outline, which a
+// banner with another text would not.
+void expect_banner(SoloProcess& p, const std::string& text, int size) {
+  ASSERT_TRUE(eventually([&] { return p.banner_outline_pixels() > 200; }));
+  EXPECT_EQ(p.pixels_near(0x672168, 8), 0);
+  ASSERT_TRUE(p.command({"osd-overlay", 1, "ass-events", banner_ass(text, size, "00FF00"), 1280, 720, 2000}));
+  EXPECT_TRUE(eventually([&] { return p.banner_outline_pixels() == 0; })) << text;
+  ASSERT_TRUE(p.command({"osd-overlay", 1, "none", ""}));
+}
+
 TEST(SoloPlayer, WithoutFileOpensIdleTitledWithIconAndDropBanner) {
   SoloProcess p({});
   ASSERT_TRUE(p.connect_ipc());
@@ -66,7 +85,7 @@ TEST(SoloPlayer, WithoutFileOpensIdleTitledWithIconAndDropBanner) {
   EXPECT_TRUE(eventually([&] { return p.window_title() == "VexaPlayerQZV"; })) << p.window_title();
   EXPECT_TRUE(eventually([&] { return p.window_icon_size().has_value(); }));
   EXPECT_EQ(p.window_icon_size(), (std::pair<unsigned long, unsigned long>{256, 256}));
-  EXPECT_TRUE(eventually([&] { return p.banner_outline_pixels() > 200; }));
+  expect_banner(p, "ここに動画をドロップ", 40);
   EXPECT_EQ(p.get("loop-file"), "inf");
   EXPECT_EQ(p.get("osd-duration"), 900);
 
@@ -205,16 +224,21 @@ TEST(SoloPlayer, BrokenMissingOrRelativeFilesLeaveItRunningWithABanner) {
 }
 
 TEST(SoloPlayer, SoundOnlyAndLoadErrorBannersAppearAfterAFileHasPlayed) {
-  SoloProcess p({.args = {kFixtures + "/audio_only.mp3"}});
+  SoloProcess p({});
   ASSERT_TRUE(p.connect_ipc());
   ASSERT_NE(p.window(), 0u);
-  EXPECT_TRUE(eventually([&] { return p.banner_outline_pixels() > 200; }));  // ♪ SoundOnly
+  // Xvfb has no sound device, and without one libmpv ends a sound file at
+  // once as a load error.
+  ASSERT_TRUE(p.set("ao", "null"));
+  ASSERT_TRUE(p.command({"loadfile", kFixtures + "/audio_only.mp3", "replace"}));
+  ASSERT_TRUE(eventually([&] { return p.get("duration").is_number(); }));
+  expect_banner(p, "♪ SoundOnly", 64);
   ASSERT_TRUE(p.command({"loadfile", kFixtures + "/video_audio.mp4", "replace"}));
   ASSERT_TRUE(eventually([&] { return p.get("duration").is_number() && p.get("vo-configured") == true; }));
   // Once a file has loaded only the load error can bring a banner back.
   ASSERT_TRUE(p.command({"loadfile", "/no/such/file.mp4", "replace"}));
   EXPECT_TRUE(eventually([&] { return p.get("idle-active") == true; }));
-  EXPECT_TRUE(eventually([&] { return p.banner_outline_pixels() > 200; }));  // 読み込めませんでした
+  expect_banner(p, "読み込めませんでした", 40);
   key(p, "Escape");
   EXPECT_EQ(p.wait_exit(), 0);
 }
@@ -249,10 +273,11 @@ TEST(SoloPlayer, ScriptFileIsKeptWhenItMatchesAndRewrittenWhenNot) {
   EXPECT_EQ(read_file(script), embedded);
   EXPECT_NE(fs::last_write_time(script), old_time);
 
-  // Differs and cannot be written: exit 1 and one line (as an ordinary
-  // user, since root may write anything).
+  // Differs and cannot be replaced, in a folder that takes no new file:
+  // exit 1 and one line (as an ordinary user, since root may write anything).
   std::ofstream(script, std::ios::binary | std::ios::trunc) << changed;
   fs::permissions(script, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(script.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
   if (geteuid() == 0) {
     chown(script.parent_path().c_str(), 65534, 65534);
     chown(script.c_str(), 65534, 65534);
@@ -263,7 +288,223 @@ TEST(SoloPlayer, ScriptFileIsKeptWhenItMatchesAndRewrittenWhenNot) {
     EXPECT_EQ(p.stderr_text(), "solo player failed: Permission denied (os error 13)\n");
   }
   EXPECT_EQ(read_file(script), changed);
+  fs::permissions(script.parent_path(), fs::perms::owner_all);
   fs::remove_all(runtime);
+}
+
+// libmpv's own window drag would end the script's drag at the first motion
+// (it releases every key) and ask a window manager to move the window.
+TEST(SoloPlayer, CtrlDragPansInANormalWindowThatStaysPut) {
+  SoloProcess p({.args = {VEXA_LONG_VIDEO}});
+  ASSERT_TRUE(p.connect_ipc());
+  ASSERT_NE(p.window(), 0u);
+  ASSERT_TRUE(eventually([&] { return p.get("duration").is_number(); }));
+  ASSERT_TRUE(p.set("pause", true));
+  ASSERT_EQ(p.get("fullscreen"), false);
+  // Once the window has taken the video's size and place, and the wheel is
+  // the script's, zoom to 200 %.
+  ASSERT_TRUE(eventually([&] {
+    const auto dim = p.get("osd-dimensions");
+    const auto g = p.window_geometry();
+    return dim.is_object() && g[2] == dim["w"] && g[3] == dim["h"] && p.script_binds("WHEEL_UP");
+  }));
+  const auto place = p.window_geometry();
+  const std::string w = window_arg(p);
+  xdotool({"mousemove", "--window", w, "40", "40"});
+  for (int i = 0; i < 5; ++i) xdotool({"click", "4"});
+  ASSERT_TRUE(reaches(p, "video-zoom", 1));
+  const auto dim = p.get("osd-dimensions");
+  const double vw = dim["w"].get<double>() - dim["ml"].get<double>() - dim["mr"].get<double>();
+  auto pan_x = [&] { return p.get("video-pan-x").get<double>(); };
+
+  xdotool({"keydown", "ctrl", "mousedown", "1"});
+  // The script takes the pointer's place when it gets the press: move on
+  // 1 px at a time until the picture follows, then drag 100 px.
+  int x = 40;
+  ASSERT_TRUE(eventually([&] {
+    xdotool({"mousemove", "--window", w, std::to_string(++x), "40"});
+    return pan_x() > 0;
+  }));
+  const double start = pan_x();
+  xdotool({"mousemove", "--window", w, std::to_string(x + 100), "40"});
+  EXPECT_TRUE(eventually([&] { return std::abs(pan_x() - (start + 100 / vw)) < 2 / vw; }))
+      << pan_x() << " after " << start << ", picture " << vw << " px wide";
+  xdotool({"mouseup", "1", "keyup", "ctrl"});
+  EXPECT_EQ(p.window_geometry(), place);
+  EXPECT_EQ(p.window_move_requests(), 0);
+  key(p, "Escape");
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+TEST(SoloPlayer, SeekKeysShowTheSeekBar) {
+  SoloProcess p({.args = {VEXA_STILL_VIDEO}});
+  ASSERT_TRUE(p.connect_ipc());
+  ASSERT_NE(p.window(), 0u);
+  ASSERT_TRUE(eventually([&] { return p.get("duration").is_number(); }));
+  ASSERT_TRUE(p.set("pause", true));
+  // The bar's white fill (osd-color) in the window's lower half, where
+  // libmpv draws the bar; messages such as the first file's hint show at
+  // the top, and the picture is black.
+  auto bar_pixels = [&] { return p.pixels_near(0xFFFFFF, 24, 0.5, 1); };
+  ASSERT_EQ(bar_pixels(), 0);
+  // The bar shows for 900 ms after a seek: press again if it was missed.
+  bool shown = false;
+  for (int press = 0; press < 3 && !shown; ++press) {
+    key(p, "Right");
+    for (int look = 0; look < 20 && !shown; ++look, usleep(50000)) shown = bar_pixels() > 400;
+  }
+  EXPECT_TRUE(shown);
+  key(p, "Escape");
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+// run_x.sh's screen is 1920 x 1080; libmpv resizes the idle window to the
+// video's size, and again for a quarter turn.
+TEST(SoloPlayer, WindowStaysCentredOnTheScreenAtTheVideosSize) {
+  SoloProcess p({.args = {VEXA_STILL_VIDEO}});
+  ASSERT_TRUE(p.connect_ipc());
+  ASSERT_NE(p.window(), 0u);
+  // Within half a pixel: an odd size has no whole-pixel centre.
+  auto centred = [&](auto size_is) {
+    const auto [x, y, width, height] = p.window_geometry();
+    return size_is(width, height) && std::abs(2 * x + width - 1920) <= 1 && std::abs(2 * y + height - 1080) <= 1;
+  };
+  EXPECT_TRUE(eventually([&] { return centred([](int w, int h) { return w == 640 && h == 360; }); }))
+      << testing::PrintToString(p.window_geometry());
+  key(p, "r");  // upright now, and taller than wide
+  EXPECT_TRUE(eventually([&] { return centred([](int w, int h) { return h > w; }); }))
+      << testing::PrintToString(p.window_geometry());
+  key(p, "Escape");
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+// A Linux file name is bytes: one that is not UTF-8 still names the file.
+TEST(SoloPlayer, FileNameThatIsNotUtf8Plays) {
+  std::string templ = "/tmp/vexa-solo-name-XXXXXX";
+  const fs::path dir = mkdtemp(templ.data());
+  const fs::path file = dir / "clip\xff.mp4";
+  fs::copy_file(kFixtures + "/video_audio.mp4", file);
+  {
+    SoloProcess p({.args = {file.string()}});
+    ASSERT_TRUE(p.connect_ipc());
+    ASSERT_NE(p.window(), 0u);
+    EXPECT_TRUE(eventually([&] { return p.get("duration").is_number(); }));
+    // Where libmpv shows the name it reads the byte as Latin-1.
+    EXPECT_TRUE(eventually([&] { return p.window_title() == "clip\u00FF.mp4 - VexaPlayerQZV"; })) << p.window_title();
+    key(p, "Escape");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+  fs::remove_all(dir);
+}
+
+constexpr const char* kName = "solo-0.51.0.lua";
+
+// A private folder of the user the player runs as.
+void make_folder(const fs::path& path, uid_t player) {
+  fs::create_directories(path);
+  fs::permissions(path, fs::perms::owner_all);
+  chown(path.c_str(), player, player);
+}
+
+void write_precious(const fs::path& path) { std::ofstream(path) << "precious"; }
+
+// Where the control script is written, and that libmpv loads it from there:
+// a runtime folder with ':' in its path, one the player cannot write, a
+// per-user temp folder someone else made, and a hard link, a FIFO or a
+// symbolic link at the script's path.
+TEST(SoloPlayer, ScriptFolderAndFileCases) {
+  const std::string embedded = read_file(VEXA_SOLO_SCRIPT_SOURCE);
+  struct Layout {
+    std::vector<std::string> env;  // beside XDG_RUNTIME_DIR = the case's folder
+    fs::path script;               // where it must be loaded from; for a fresh folder, that folder's parent
+    bool fresh = false;
+    fs::path untouched;            // a file that must keep its text "precious"
+  };
+  struct Case {
+    const char* name;
+    Layout (*arrange)(const fs::path& root, uid_t player);
+  };
+  const Case cases[] = {
+      {"':' in the runtime folder's path",
+       [](const fs::path& root, uid_t player) {
+         make_folder(root / "a:b", player);
+         return Layout{{"XDG_RUNTIME_DIR=" + (root / "a:b").string()}, root / "a:b" / "VexaPlayerQZV" / kName};
+       }},
+      {"runtime folder not writable",
+       [](const fs::path& root, uid_t player) {
+         fs::create_directory(root / "ro");
+         fs::permissions(root / "ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                          fs::perms::others_exec);
+         make_folder(root / "tmp", player);
+         return Layout{{"XDG_RUNTIME_DIR=" + (root / "ro").string(), "TMPDIR=" + (root / "tmp").string()},
+                       root / "tmp" / ("VexaPlayerQZV-" + std::to_string(player)) / kName};
+       }},
+      {"per-user temp folder made by someone else",
+       [](const fs::path& root, uid_t player) {
+         make_folder(root / "tmp", player);
+         const fs::path taken = root / "tmp" / ("VexaPlayerQZV-" + std::to_string(player));
+         fs::create_directory(taken);
+         fs::permissions(taken, fs::perms::all);
+         return Layout{{"XDG_RUNTIME_DIR", "TMPDIR=" + (root / "tmp").string()}, root / "tmp", true};
+       }},
+      {"hard link",
+       [](const fs::path& root, uid_t player) {
+         make_folder(root / "VexaPlayerQZV", player);
+         write_precious(root / "victim");
+         fs::create_hard_link(root / "victim", root / "VexaPlayerQZV" / kName);
+         return Layout{{}, root / "VexaPlayerQZV" / kName, false, root / "victim"};
+       }},
+      {"FIFO",
+       [](const fs::path& root, uid_t player) {
+         make_folder(root / "VexaPlayerQZV", player);
+         const fs::path fifo = root / "VexaPlayerQZV" / kName;
+         mkfifo(fifo.c_str(), 0600);
+         chown(fifo.c_str(), player, player);
+         return Layout{{}, root / "VexaPlayerQZV" / kName};
+       }},
+      {"symbolic link",
+       [](const fs::path& root, uid_t player) {
+         make_folder(root / "VexaPlayerQZV", player);
+         write_precious(root / "victim");
+         fs::create_symlink(root / "victim", root / "VexaPlayerQZV" / kName);
+         return Layout{{}, root / "VexaPlayerQZV" / kName, false, root / "victim"};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string templ = "/tmp/vexa-solo-folder-XXXXXX";
+    const fs::path root = mkdtemp(templ.data());
+    solo_test::StartOptions options{.runtime_dir = root, .as_nobody = true};
+    const Layout layout = c.arrange(root, solo_test::player_uid(options));
+    options.env = layout.env;
+    fs::path loaded;
+    {
+      SoloProcess p(options);
+      ASSERT_TRUE(p.connect_ipc());
+      EXPECT_TRUE(eventually([&] { return p.script_binds("ENTER"); }));
+      const auto scripts = p.get("scripts");
+      ASSERT_TRUE(scripts.is_array() && scripts.size() == 1) << scripts;
+      loaded = scripts[0].get<std::string>();
+      ASSERT_TRUE(p.command({"quit"}));
+      EXPECT_EQ(p.wait_exit(), 0);
+    }
+    if (layout.fresh) {
+      EXPECT_EQ(loaded.parent_path().parent_path(), layout.script);
+      EXPECT_TRUE(loaded.parent_path().filename().string().starts_with(
+          "VexaPlayerQZV-" + std::to_string(solo_test::player_uid(options)) + "-"))
+          << loaded;
+      EXPECT_FALSE(fs::exists(loaded.parent_path())) << "a fresh folder is removed at the end";
+    } else {
+      EXPECT_EQ(loaded, layout.script);
+      struct stat st {};
+      ASSERT_EQ(lstat(loaded.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_nlink, 1u);
+      EXPECT_EQ(read_file(loaded), embedded);
+    }
+    if (!layout.untouched.empty()) EXPECT_EQ(read_file(layout.untouched), "precious");
+    fs::remove_all(root);
+  }
 }
 
 }  // namespace

@@ -20,14 +20,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> environment_with(const fs::path& runtime_dir) {
+void set_or_unset(std::vector<std::string>& env, const std::string& change) {
+  const std::string name = change.substr(0, change.find('='));
+  std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+  if (change.size() > name.size()) env.push_back(change);
+}
+
+std::vector<std::string> environment_with(const fs::path& runtime_dir, const std::vector<std::string>& changes) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) == 0 || std::strncmp(*e, "VEXA_SOLO_", 10) == 0) continue;
-    env.emplace_back(*e);
+    if (std::strncmp(*e, "VEXA_SOLO_", 10) != 0) env.emplace_back(*e);
   }
-  env.push_back("XDG_RUNTIME_DIR=" + runtime_dir.string());
-  env.push_back("VEXA_SOLO_IPC=" + (runtime_dir / "ipc.sock").string());
+  set_or_unset(env, "XDG_RUNTIME_DIR=" + runtime_dir.string());
+  set_or_unset(env, "VEXA_SOLO_IPC=" + (runtime_dir / "ipc.sock").string());
+  for (const std::string& change : changes) set_or_unset(env, change);
   return env;
 }
 
@@ -73,17 +79,21 @@ int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
+uid_t player_uid(const StartOptions& options) {
+  return options.as_nobody && geteuid() == 0 ? 65534 : geteuid();
+}
+
 SoloProcess::SoloProcess(StartOptions options) : runtime_dir_(std::move(options.runtime_dir)) {
   if (runtime_dir_.empty()) {
     std::string templ = "/tmp/vexa-solo-test-XXXXXX";
     runtime_dir_ = mkdtemp(templ.data());
     own_runtime_dir_ = true;
   }
-  const bool drop = options.as_nobody && geteuid() == 0;
+  const bool drop = player_uid(options) != geteuid();
   if (drop) chown(runtime_dir_.c_str(), 65534, 65534);
   std::vector<std::string> argv{VEXA_SOLO_PROGRAM, "--solo"};
   argv.insert(argv.end(), options.args.begin(), options.args.end());
-  std::vector<std::string> env = environment_with(runtime_dir_);
+  std::vector<std::string> env = environment_with(runtime_dir_, options.env);
   auto argv_p = pointers(argv);
   auto env_p = pointers(env);
   int err[2];
@@ -180,6 +190,8 @@ unsigned long SoloProcess::window() {
     XSetErrorHandler(ignore_x_error);
     display_ = XOpenDisplay(nullptr);
     if (!display_) return 0;
+    // Client messages to the root window reach every client that listens.
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
   }
   // libmpv names its window before it maps it; focus and keys sent to a
   // window not yet viewable are refused or go elsewhere.
@@ -219,18 +231,44 @@ std::optional<std::pair<unsigned long, unsigned long>> SoloProcess::window_icon_
   return size;
 }
 
-int SoloProcess::banner_outline_pixels() {
+std::array<int, 4> SoloProcess::window_geometry() {
+  XWindowAttributes attrs{};
+  Window child;
+  int x = 0, y = 0;
+  if (!window() || !XGetWindowAttributes(display_, window_, &attrs)) return {};
+  XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  return {x, y, attrs.width, attrs.height};
+}
+
+int SoloProcess::window_move_requests() {
+  if (!window()) return 0;
+  const Atom moveresize = XInternAtom(display_, "_NET_WM_MOVERESIZE", False);
+  XSync(display_, False);
+  while (XPending(display_)) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == ClientMessage && event.xclient.message_type == moveresize) ++move_requests_;
+  }
+  return move_requests_;
+}
+
+int SoloProcess::pixels_near(unsigned long rgb, int tolerance, double top, double bottom) {
   if (!window()) return 0;
   XWindowAttributes attrs{};
   if (!XGetWindowAttributes(display_, window_, &attrs)) return 0;
-  XImage* image = XGetImage(display_, window_, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+  const int first = static_cast<int>(top * attrs.height);
+  const int rows = static_cast<int>(bottom * attrs.height) - first;
+  if (rows <= 0) return 0;
+  XImage* image = XGetImage(display_, window_, 0, first, attrs.width, rows, AllPlanes, ZPixmap);
   if (!image) return 0;
   int count = 0;
-  for (int y = 0; y < attrs.height; ++y) {
+  for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < attrs.width; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
       const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-      if (std::abs(r - 0xff) < 24 && std::abs(g - 0x14) < 24 && std::abs(b - 0x93) < 24) ++count;
+      if (std::abs(r - static_cast<int>(rgb >> 16 & 0xff)) < tolerance &&
+          std::abs(g - static_cast<int>(rgb >> 8 & 0xff)) < tolerance && std::abs(b - static_cast<int>(rgb & 0xff)) < tolerance)
+        ++count;
     }
   }
   XDestroyImage(image);

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,9 +20,13 @@ namespace solo_test {
 
 struct StartOptions {
   std::vector<std::string> args;            // after the program path
-  std::filesystem::path runtime_dir;        // XDG_RUNTIME_DIR; empty: a fresh one
+  std::filesystem::path runtime_dir;        // XDG_RUNTIME_DIR and the IPC socket's folder; empty: a fresh one
   bool as_nobody = false;                   // when root: run as uid 65534
+  std::vector<std::string> env;             // applied last: "NAME=value" sets, "NAME" unsets
 };
+
+// The user id the player runs as with these options.
+uid_t player_uid(const StartOptions& options);
 
 class SoloProcess {
  public:
@@ -47,8 +52,16 @@ class SoloProcess {
   std::string window_title();
   // The _NET_WM_ICON property as width and height of its first image.
   std::optional<std::pair<unsigned long, unsigned long>> window_icon_size();
+  // Pixels of the window within `tolerance` of colour 0xRRGGBB on each
+  // channel, in the rows from `top` to `bottom` (fractions of its height).
+  int pixels_near(unsigned long rgb, int tolerance = 24, double top = 0, double bottom = 1);
   // Pixels within a small distance of the banners' outline colour #FF1493.
-  int banner_outline_pixels();
+  int banner_outline_pixels() { return pixels_near(0xFF1493); }
+  // The window's place on the screen: x, y, width, height.
+  std::array<int, 4> window_geometry();
+  // _NET_WM_MOVERESIZE requests the player sent to the root window so far:
+  // each would make a window manager start moving or resizing the window.
+  int window_move_requests();
 
   // Waits for the process to end (up to 20 s), returns its exit status, or
   // -1 when it did not end or ended by a signal.
@@ -67,6 +80,7 @@ class SoloProcess {
   int next_request_ = 1;
   _XDisplay* display_ = nullptr;
   unsigned long window_ = 0;
+  int move_requests_ = 0;
   std::optional<int> exit_status_;
 };
 

@@ -39,8 +39,9 @@ TEST(ModeChoice, TableOfCommandLines) {
       {"flag with a value is a path", {p, "--solo", "--emergency-stop=1"}, true, "--emergency-stop=1", false},
       {"empty argument is a path", {p, "--solo", "", "/v/a.mp4"}, true, "", false},
       {"program path never the path", {"--solo"}, true, std::nullopt, false},
-      {"invalid UTF-8 replaced", {p, "--solo", "/v/a\xff" "b.mp4"}, true, "/v/a\xEF\xBF\xBD" "b.mp4", false},
-      {"cut-off sequence replaced once", {p, "--solo", "/v/a\xE3\x81.mp4"}, true, "/v/a\xEF\xBF\xBD.mp4", false},
+      // A Linux file name is bytes: the path must still name the file.
+      {"invalid UTF-8 kept", {p, "--solo", "/v/a\xff" "b.mp4"}, true, "/v/a\xff" "b.mp4", false},
+      {"cut-off sequence kept", {p, "--solo", "/v/a\xE3\x81.mp4"}, true, "/v/a\xE3\x81.mp4", false},
       {"valid UTF-8 kept", {p, "--solo", "/v/スペース 入り é.mp4"}, true, "/v/スペース 入り é.mp4", false},
   };
   for (const ModeCase &c : cases) {

@@ -109,12 +109,14 @@ TEST(ScriptFile, SymbolicLinkIsReplacedAndItsTargetLeftAlone) {
   EXPECT_EQ(read_file(file), kScript);
 }
 
-// Root ignores file modes, so the refusal is checked as an ordinary user.
-TEST(ScriptFile, ReadOnlyFileThatDiffersIsAnError) {
+// The new script is renamed into place, so only a folder that takes no new
+// file stops it. Root ignores modes: the refusal is checked as an ordinary user.
+TEST(ScriptFile, FolderThatTakesNoNewFileIsAnError) {
   TempDir dir;
   const fs::path file = dir.path / "solo.lua";
   write_file(file, "old");
   chmod(file.c_str(), 0444);
+  chmod(dir.path.c_str(), 0500);
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const pid_t child = fork();
@@ -138,6 +140,7 @@ TEST(ScriptFile, ReadOnlyFileThatDiffersIsAnError) {
   waitpid(child, &status, 0);
   EXPECT_EQ(text, "Permission denied (os error 13)");
   EXPECT_EQ(read_file(file), "old");
+  chmod(dir.path.c_str(), 0700);
 }
 
 }  // namespace

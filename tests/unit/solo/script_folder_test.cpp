@@ -61,8 +61,9 @@ TEST(ScriptFolder, RuntimeFolderFirstThenAPerUserTempFolder) {
     Env env(runtime.path.c_str(), tmp.path.c_str());
     auto folder = vexa::prepare_script_folder();
     ASSERT_TRUE(folder) << folder.error();
-    EXPECT_EQ(*folder, (runtime.path / "VexaPlayerQZV").string());
-    EXPECT_EQ(mode_of(*folder), 0700u);
+    EXPECT_EQ(folder->path, (runtime.path / "VexaPlayerQZV").string());
+    EXPECT_FALSE(folder->fresh);
+    EXPECT_EQ(mode_of(folder->path), 0700u);
     EXPECT_TRUE(vexa::prepare_script_folder());  // already there
   }
   // A relative runtime folder is no runtime folder.
@@ -70,27 +71,47 @@ TEST(ScriptFolder, RuntimeFolderFirstThenAPerUserTempFolder) {
     Env env(runtime_value, tmp.path.c_str());
     auto folder = vexa::prepare_script_folder();
     ASSERT_TRUE(folder) << folder.error();
-    EXPECT_EQ(*folder, (tmp.path / ("VexaPlayerQZV-" + std::to_string(geteuid()))).string());
-    EXPECT_EQ(mode_of(*folder), 0700u);
+    EXPECT_EQ(folder->path, (tmp.path / ("VexaPlayerQZV-" + std::to_string(geteuid()))).string());
+    EXPECT_EQ(mode_of(folder->path), 0700u);
   }
 }
 
-TEST(ScriptFolder, FolderOthersCouldWriteOrALinkIsRefused) {
+// The fixed name stays as it is; the script goes to a fresh private folder,
+// which only its own run uses and removes.
+TEST(ScriptFolder, FolderOthersCouldWriteOrALinkIsPassedOverForAFreshOne) {
   TempDir tmp;
   Env env(nullptr, tmp.path.c_str());
-  const fs::path folder = tmp.path / ("VexaPlayerQZV-" + std::to_string(geteuid()));
-  fs::create_directory(folder);
-  chmod(folder.c_str(), 0777);
-  auto open_folder = vexa::prepare_script_folder();
-  ASSERT_FALSE(open_folder);
-  EXPECT_EQ(open_folder.error(), "not a private folder of this user: " + folder.string());
-
-  fs::remove(folder);
+  const fs::path fixed = tmp.path / ("VexaPlayerQZV-" + std::to_string(geteuid()));
   const fs::path elsewhere = tmp.path / "elsewhere";
   fs::create_directory(elsewhere);
   chmod(elsewhere.c_str(), 0700);
-  fs::create_directory_symlink(elsewhere, folder);
-  EXPECT_FALSE(vexa::prepare_script_folder());
+  const struct {
+    const char* name;
+    void (*arrange)(const fs::path& fixed, const fs::path& elsewhere);
+  } cases[] = {
+      {"open to others",
+       [](const fs::path& f, const fs::path&) {
+         fs::create_directory(f);
+         chmod(f.c_str(), 0777);
+       }},
+      {"a link", [](const fs::path& f, const fs::path& e) { fs::create_directory_symlink(e, f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange(fixed, elsewhere);
+    const fs::file_status before = fs::symlink_status(fixed);
+    auto folder = vexa::prepare_script_folder();
+    ASSERT_TRUE(folder) << folder.error();
+    EXPECT_TRUE(folder->fresh);
+    EXPECT_EQ(fs::path(folder->path).parent_path(), tmp.path);
+    EXPECT_TRUE(folder->path.starts_with(fixed.string() + "-")) << folder->path;
+    EXPECT_EQ(mode_of(folder->path), 0700u);
+    EXPECT_EQ(fs::symlink_status(fixed).type(), before.type());
+    EXPECT_EQ(fs::symlink_status(fixed).permissions(), before.permissions());
+    vexa::release_script_folder(*folder);
+    EXPECT_FALSE(fs::exists(folder->path));
+    fs::remove(fixed);
+  }
 }
 
 }  // namespace
