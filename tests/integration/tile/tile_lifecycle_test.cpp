@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "tile/tile_stacking.h"
 #include "tile/tile_status.h"
 #include "tile_test_support.h"
+#include "unplayable_media.h"
 #include "window/passthrough.h"
 #include "window/passthrough_state.h"
 #include "window/tile_surface_list.h"
@@ -78,7 +81,6 @@ TEST_F(Tiles, CreatesATileForEachKindOfMedia) {
       {"video_audio.mp4", false, true},
       {"video_only.mkv", false, true},
       {"audio_only.mp3", true, true},
-      {"empty.mp4", true, false},  // nothing to play: no video after the wait, no length
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -108,17 +110,28 @@ TEST_F(Tiles, AFailedCreationLeavesNothingBehind) {
   struct Case {
     std::string path;
     std::string error;
+    bool prefix_only = false;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {folder, "mpv: file not found: " + folder},
       {missing, "mpv: cannot access " + missing + ": No such file or directory (os error 2)"},
       {"relative.mp4", "mpv: relative path not supported: relative.mp4"},
       {"   ", "mpv: empty path"},
   };
+  // Files that exist but hold nothing libmpv can play: refused with
+  // libmpv's reason instead of becoming an empty sound-only tile.
+  std::string dir = ::testing::TempDir() + "vexa-unplayable-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(dir.data()));
+  for (const auto& file : test_support::make_unplayable_files(dir, VEXA_FIXTURES_DIR))
+    cases.push_back({file.path, "mpv: " + file.error, file.prefix_only});
   auto fails_as_expected = [&](const Case& c) {
     auto created = create_tile(*manager, "new", c.path, 0, 0, 400, 300);
     ASSERT_FALSE(created);
-    EXPECT_EQ(created.error().text(), c.error);
+    if (c.prefix_only) {
+      EXPECT_TRUE(created.error().text().starts_with(c.error)) << created.error().text();
+    } else {
+      EXPECT_EQ(created.error().text(), c.error);
+    }
   };
 
   // With no tile alive: every libmpv instance made is ended again (each runs
@@ -146,6 +159,13 @@ TEST_F(Tiles, AFailedCreationLeavesNothingBehind) {
     EXPECT_EQ(active_tile_id(*manager), "kept");
     EXPECT_EQ(manager->tile_map.lock()->size(), 1u);
   }
+
+  // A good file still plays afterwards.
+  CreatedTile after = create("after", "video_audio.mp4");
+  EXPECT_FALSE(after.sound_only);
+  EXPECT_TRUE(after.is_playing);
+  EXPECT_NEAR(after.duration, 10.0, 0.2);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Tiles, DestroyingPicksTheMostRecentlyActivatedTile) {
