@@ -331,6 +331,20 @@ TEST_F(Tiles, IntegerAndFloatArgumentRules) {
             "rejected: invalid args `zoomPercent` for command `tile_set_zoom`: invalid type: floating point `150.5`, expected i32");
 }
 
+TEST_F(Tiles, RejectionTextsArriveWholeAndLoneSurrogatesMeetTheCommandsOwnRules) {
+  using namespace std::string_literals;
+  // A NUL quoted from an argument or a name does not cut the text short.
+  EXPECT_EQ(settled_invoke(page(), "tile_move", "{id: 'x\\u0000y', x: 1, y: 1}"), "rejected: tile not found: x\0y"s);
+  EXPECT_EQ(settled_invoke(page(), "tile_mo\0ve"s), "rejected: Command tile_mo\0ve not found"s);
+  // A lone surrogate is read as U+FFFD; a pair stays the character it makes.
+  EXPECT_EQ(settled_invoke(page(), "tile_move", "{id: '\\ud800', x: 1, y: 1}"), "rejected: tile not found: \uFFFD");
+  EXPECT_EQ(settled_invoke(page(), "tile_move", "{id: 'a\\udc00\\ud83d\\ude00', x: 1, y: 1}"),
+            "rejected: tile not found: a\uFFFD\U0001F600");
+  EXPECT_EQ(settled_invoke(page(), "set_emergency_stop_enabled", "{enabled: '\\ud800'}"),
+            "rejected: invalid args `enabled` for command `set_emergency_stop_enabled`: invalid type: string "
+            "\"\uFFFD\", expected a boolean");
+}
+
 TEST_F(Tiles, PlaybackWritesThePlayer) {
   const std::string id = create_id("video_audio.mp4");
   EXPECT_EQ(settled_invoke(page(), "tile_pause", id_args(id)), "resolved: null");
