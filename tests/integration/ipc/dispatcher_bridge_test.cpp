@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,8 @@
 #include "window/overlay_state.h"
 #include "wait_until.h"
 #include "window/passthrough_state.h"
+#include "window/tile_surface_list.h"
+#include "unplayable_media.h"
 
 extern char** environ;
 
@@ -283,6 +286,24 @@ TEST_F(Tiles, CreateAnswersTheTileRecordInKeyOrder) {
             "rejected: invalid path: empty path");
   EXPECT_EQ(settled_invoke(page(), "tile_create", "{x: 10.5}"),
             "rejected: invalid args `path` for command `tile_create`: command tile_create missing required key path");
+}
+
+TEST_F(Tiles, CreateRefusesWhatNoTileCanPlayAndAGoodFileStillPlays) {
+  std::string dir = testing::TempDir() + "vexa-unplayable-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir.data()));
+  for (const auto& file : test_support::make_unplayable_files(dir, VEXA_FIXTURES_DIR)) {
+    SCOPED_TRACE(file.kind);
+    json args{{"path", file.path}, {"x", 0}, {"y", 0}, {"width", 400}, {"height", 300}};
+    const std::string answer = settled_invoke(page(), "tile_create", args.dump());
+    const std::string want = "rejected: mpv: " + file.error;
+    EXPECT_TRUE(file.prefix_only ? answer.starts_with(want) : answer == want) << answer;
+    EXPECT_TRUE(harness->manager->tile_map.lock()->empty());
+    EXPECT_TRUE(child_surface_snapshot().empty());
+  }
+  json info = resolved(create("video_audio.mp4"));
+  EXPECT_EQ(info["soundOnly"], false);
+  EXPECT_EQ(info["isPlaying"], true);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Tiles, CreateWhileClickThroughIsOnAnnouncesOffThenOnAfterAFailure) {
