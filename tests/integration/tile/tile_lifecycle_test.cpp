@@ -425,8 +425,10 @@ TEST_F(Tiles, PlaybackToggleSeekAndStatusOfTheActiveTile) {
     }
     return false;
   };
-  ASSERT_TRUE(seek_active_relative(*manager, 4));  // paused at about 0: to 4
-  EXPECT_TRUE(settles_near(4.0)) << position();
+  // Paused where it had got to since it was made (a little after 0): 4 s on.
+  const double paused_at = position();
+  ASSERT_TRUE(seek_active_relative(*manager, 4));
+  EXPECT_TRUE(settles_near(paused_at + 4.0)) << position() << " after a pause at " << paused_at;
   ASSERT_TRUE(seek_active_relative(*manager, -10));  // below 0: to 0
   EXPECT_TRUE(settles_near(0.0)) << position();
 
