@@ -137,6 +137,17 @@ class SlowOpening {
   }
   int held() const { return held_.load(); }
 
+  // Whether a thread may be let go again here: an unprivileged thread may
+  // not always leave SCHED_IDLE.
+  static bool can_let_go() {
+    bool undone = false;
+    std::thread([&undone] {
+      const sched_param param{0};
+      undone = sched_setscheduler(0, SCHED_IDLE, &param) == 0 && sched_setscheduler(0, SCHED_OTHER, &param) == 0;
+    }).join();
+    return undone;
+  }
+
  private:
   void hold_openers(std::chrono::milliseconds hold) {
     cpu_set_t all;
@@ -159,12 +170,18 @@ class SlowOpening {
       }
       for (auto& [tid, since] : held) {
         if (since == std::chrono::steady_clock::time_point{} || std::chrono::steady_clock::now() - since < hold) continue;
-        const sched_param normal{0};
-        sched_setscheduler(tid, SCHED_OTHER, &normal);
-        sched_setaffinity(tid, sizeof all, &all);
+        let_go(tid, all);
         since = {};
       }
     }
+    for (auto& [tid, since] : held)
+      if (since != std::chrono::steady_clock::time_point{}) let_go(tid, all);
+  }
+
+  static void let_go(pid_t tid, const cpu_set_t& all) {
+    const sched_param normal{0};
+    sched_setscheduler(tid, SCHED_OTHER, &normal);
+    sched_setaffinity(tid, sizeof all, &all);
   }
 
   cpu_set_t crowded_;
@@ -174,6 +191,7 @@ class SlowOpening {
 };
 
 TEST_F(Tiles, ASlowMachineDoesNotChangeTheKindOfTile) {
+  if (!SlowOpening::can_let_go()) GTEST_SKIP() << "this user may not give a thread its normal scheduling back";
   SlowOpening slow(std::chrono::milliseconds(1500));
   CreatedTile video = create("video", "video_audio.mp4");
   CreatedTile silent = create("silent", "video_only.mkv");
