@@ -185,12 +185,10 @@ void on_fetch_promo_content(App& app, Invocation& call) {
   });
 }
 
-#if VEXA_HAVE_LAUNCH_MULTI
 void on_launch_multi(App& app, Invocation& call) {
   platform::spawn_worker_task(
       [app, call = std::move(call)]() mutable { launch_multi_body(app, std::move(call.responder)); });
 }
-#endif
 
 const Route kRoutes[] = {
     {"exit_app", on_exit_app},
@@ -221,11 +219,7 @@ const Route kRoutes[] = {
     {"launch_solo", on_launch_solo},
     {"pick_video_file", on_pick_video_file},
     {"fetch_promo_content", on_fetch_promo_content},
-// Built once the overlay set-up it waits for exists (launch_multi.cpp);
-// until then the name is left to the framework's "not found".
-#if VEXA_HAVE_LAUNCH_MULTI
     {"launch_multi", on_launch_multi},
-#endif
 };
 
 }  // namespace

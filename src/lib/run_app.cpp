@@ -19,16 +19,23 @@ namespace vexa {
 namespace {
 
 struct ContextJob {
+  ContextGenerator generate;
   config::AssetBundle bundle;
   std::optional<platform::AppContext> context;
 };
 
 void *app_context_thread(void *data) {
   auto *job = static_cast<ContextJob *>(data);
+  // Whatever the failure, it must not unwind out of the thread (which would
+  // abort the process): its line is written and the caller ends with 101.
   try {
-    job->context = config::generate_app_context(std::move(job->bundle));
+    job->context = job->generate(std::move(job->bundle));
   } catch (const std::bad_alloc &) {
     std::fputs("generated application context panicked during creation: out of memory\n", stderr);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "generated application context panicked during creation: %s\n", e.what());
+  } catch (...) {
+    std::fputs("generated application context panicked during creation\n", stderr);
   }
   return nullptr;
 }
@@ -47,8 +54,10 @@ void *app_context_thread(void *data) {
   end_process(101);
 }
 
-platform::AppContext build_context_on_thread() {
-  ContextJob job{config::make_asset_bundle(), std::nullopt};
+}  // namespace
+
+platform::AppContext build_app_context_on_thread(ContextGenerator generate) {
+  ContextJob job{std::move(generate), config::make_asset_bundle(), std::nullopt};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, 8u * 1024u * 1024u);
@@ -63,12 +72,10 @@ platform::AppContext build_context_on_thread() {
   return std::move(*job.context);
 }
 
-}  // namespace
-
 void run_app() { run_app_with_setup(setup_launcher_window); }
 
 void run_app_with_setup(platform::SetupHook hook) {
-  platform::AppContext context = build_context_on_thread();
+  platform::AppContext context = build_app_context_on_thread(config::generate_app_context);
   auto app = platform::AppBuilder()
                  .setup(std::move(hook))
                  .invoke_handler(invoke_handler)

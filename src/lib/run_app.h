@@ -1,7 +1,10 @@
 #pragma once
 // The multi player: start-up, the event loop, and leaving the application.
 
+#include "app_context.h"
 #include "platform/app.h"
+
+#include <functional>
 
 #include <expected>
 #include <string>
@@ -17,6 +20,16 @@ namespace vexa {
 
 // run_app with another setup hook in place of setup_launcher_window (tests).
 [[noreturn]] void run_app_with_setup(platform::SetupHook hook);
+
+// Makes the application context from the embedded assets.
+using ContextGenerator = std::function<platform::AppContext(config::AssetBundle)>;
+
+// Runs `generate` on the context thread (8 MiB stack, named "app-context")
+// and waits for it. Any failure of it (an exception of any kind) writes
+// "generated application context panicked during creation: {what}", then
+// "creating the application context failed", and ends the process with 101;
+// so do a thread that cannot be created or joined (with their own lines).
+platform::AppContext build_app_context_on_thread(ContextGenerator generate);
 
 // The setup hook: sets the embedded icon on the window "launcher"; succeeds
 // without doing anything when there is none.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -44,16 +45,24 @@ std::string strip_file_url(std::string_view text) {
   return std::string(text);
 }
 
+// The quick case: an absolute path naming a regular file, in its realpath(3)
+// form (or as it is when that fails).
+std::optional<std::string> existing_file(std::string_view text) {
+  std::string s(text);
+  if (!s.starts_with('/') || !is_regular_file(s)) return std::nullopt;
+  return canonical_form(s).value_or(s);
+}
+
 }  // namespace
 
 std::expected<std::string, std::string> normalize_media_path(std::string_view input) {
+  // A name may end in white space itself ("clip.mp4 "): the text as given
+  // wins when it names a file.
+  if (auto file = existing_file(input)) return *file;
   std::string_view trimmed = trim_unicode_whitespace(input);
   if (trimmed.empty()) return std::unexpected(std::string("empty path"));
-
+  if (auto file = existing_file(trimmed)) return *file;
   std::string s(trimmed);
-  if (s.starts_with('/') && is_regular_file(s)) {
-    return canonical_form(s).value_or(s);
-  }
 
   std::string decoded = utf8_lossy(decode_percent_escapes(s));
   std::string path = strip_file_url(trim_unicode_whitespace(decoded));

@@ -12,10 +12,11 @@
 namespace vexa {
 
 // Turns `input` into a canonical absolute path.
-//  1. White space (Unicode White_Space) is trimmed from both ends; nothing
-//     left: "empty path".
-//  2. An absolute path naming an existing regular file (not a directory, not
-//     a symbolic link) gives its realpath(3) form, or itself when that fails.
+//  1. An absolute path naming an existing regular file (links followed) gives
+//     its realpath(3) form, or itself when that fails; so does a name that
+//     ends in white space.
+//  2. White space (Unicode White_Space) is trimmed from both ends; nothing
+//     left: "empty path". The trimmed text is tried as in step 1.
 //  3. Otherwise percent escapes are decoded ("%41", "%+A"; any other '%' is
 //     kept), invalid UTF-8 becomes U+FFFD and the text is trimmed again.
 //  4. "file:///rest" gives "/rest", "file://rest" gives "rest" (so

@@ -17,7 +17,8 @@
     return btoa(s);
   };
 
-  // Resolves with the parsed JSON answer; rejects with the error text.
+  // Resolves with the parsed JSON answer (a JSON text); rejects with the error
+  // text, which the native side sends as {error} so that it arrives whole.
   function invoke(cmd, args = {}) {
     let message;
     try {
@@ -31,7 +32,7 @@
       return Promise.reject(errorText(e));
     }
     return channel.postMessage(message).then(
-      (answer) => JSON.parse(answer),
+      (answer) => (typeof answer === 'string' ? JSON.parse(answer) : Promise.reject(answer.error)),
       (e) => Promise.reject(errorText(e)),
     );
   }

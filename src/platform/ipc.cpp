@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "detail/str_cat.h"
+#include "text/lone_surrogates.h"
+#include "text/utf8_lossy.h"
 
 namespace vexa::platform::detail {
 namespace {
@@ -37,7 +39,9 @@ struct Message {
 std::expected<Message, std::string> parse_message(JSCValue *value, const std::string &key) {
   if (!jsc_value_is_string(value)) return std::unexpected(std::string("invalid IPC message: expected a JSON text"));
   gchar *text = jsc_value_to_string(value);
-  nlohmann::json envelope = nlohmann::json::parse(text, nullptr, false);
+  // Read with replacement: a lone surrogate in an argument becomes U+FFFD and
+  // the command's own rules judge the value.
+  nlohmann::json envelope = nlohmann::json::parse(replace_lone_surrogate_escapes(utf8_lossy(text)), nullptr, false);
   g_free(text);
   if (envelope.is_discarded()) return std::unexpected(std::string("invalid IPC message: not JSON"));
   if (!envelope.is_object()) return std::unexpected(std::string("invalid IPC message: expected an object"));

@@ -27,7 +27,17 @@ void ReplySlot::send_value(const std::string &json) {
 }
 
 void ReplySlot::send_error(const std::string &text) {
-  webkit_script_message_reply_return_error_message(reply, text.c_str());
+  // WebKit's error reply takes a C string, which a NUL (from an argument
+  // quoted in the text) would cut short: the text goes with its length, as
+  // the value {error: text}, which the bridge script turns into the rejection.
+  GBytes *bytes = g_bytes_new(text.data(), text.size());
+  JSCValue *message = jsc_value_new_string_from_bytes(context, bytes);
+  g_bytes_unref(bytes);
+  JSCValue *failure = jsc_value_new_object(context, nullptr, nullptr);
+  jsc_value_object_set_property(failure, "error", message);
+  webkit_script_message_reply_return_value(reply, failure);
+  g_object_unref(failure);
+  g_object_unref(message);
 }
 
 }  // namespace detail

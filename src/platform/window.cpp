@@ -98,7 +98,11 @@ OpResult Window::hide() {
 }
 
 OpResult Window::set_focus() {
-  return operate(host_, [](WindowHost &h) { gtk_window_present_with_time(gtk(h), GDK_CURRENT_TIME); });
+  // Presenting maps the window: a hidden one (the overlay before its set-up
+  // has shown it, or after a failed one) stays hidden.
+  return operate(host_, [](WindowHost &h) {
+    if (gtk_widget_get_visible(h.window)) gtk_window_present_with_time(gtk(h), GDK_CURRENT_TIME);
+  });
 }
 
 OpResult Window::close() {

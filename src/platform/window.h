@@ -62,6 +62,8 @@ class Window {
   OpResult set_position(double x, double y);       // outer position, logical pixels
   OpResult show();
   OpResult hide();
+  // Raises the window and gives it the keyboard focus; a hidden window is
+  // left as it is (never shown by a focus request).
   OpResult set_focus();
   // Closes the window as its close button would; the last window closed ends
   // the event loop with status 0.

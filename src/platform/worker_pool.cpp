@@ -17,8 +17,9 @@ void run_task(gpointer data, gpointer) {
 
 GThreadPool *pool() {
   static GThreadPool *instance = [] {
-    // Non-exclusive threads are started on demand and shared with GLib's other pools.
-    return g_thread_pool_new(run_task, nullptr, 4, FALSE, nullptr);
+    // Unbounded (-1): a task never queues behind blocked ones. Non-exclusive
+    // threads are started on demand and shared with GLib's other pools.
+    return g_thread_pool_new(run_task, nullptr, -1, FALSE, nullptr);
   }();
   return instance;
 }

@@ -80,6 +80,25 @@ std::string status_text(CURL* handle, long status) {
   return "HTTP status " + std::to_string(status) + " for url (" + (url ? url : "") + ")";
 }
 
+// Why an address is not handed to libcurl at all, if it is not: libcurl reads
+// it as a C string (a NUL would make it fetch a shorter address), and turns a
+// user name or password in it into an Authorization header.
+std::optional<std::string> refused_address(const std::string& url) {
+  if (url.find('\0') != std::string::npos) return "the address holds a NUL character";
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+  // An address that does not parse is left to the request, which reports it.
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(),
+                              CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    return std::nullopt;
+  for (CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS}) {
+    char* value = nullptr;
+    const bool present = curl_url_get(parsed.get(), part, &value, 0) == CURLUE_OK;
+    curl_free(value);
+    if (present) return "the address holds a user name or password";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::expected<HttpClient, std::string> HttpClient::create(const std::string& user_agent,
@@ -112,6 +131,7 @@ std::expected<HttpClient, std::string> HttpClient::create(const std::string& use
 }
 
 std::expected<HttpResponse, HttpFailure> HttpClient::get(const std::string& url) {
+  if (auto refused = refused_address(url)) return std::unexpected(HttpFailure{HttpStage::Request, *refused});
   CURL* h = handle_.get();
   Transfer transfer;
   char error[CURL_ERROR_SIZE] = {};

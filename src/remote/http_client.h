@@ -6,7 +6,9 @@
 // client's fixed User-Agent and Accept "*/*" and nothing else (no
 // Accept-Encoding: bodies are used as they arrive). Redirects are followed
 // (at most 10); only http and https are spoken, also after a redirect, so an
-// address from the page cannot reach local files or other schemes. No
+// address from the page cannot reach local files or other schemes; an
+// address holding a NUL or a user name or password fails as a request
+// without reaching libcurl, so nothing but the two headers is ever sent. No
 // time-out is set beyond libcurl's own defaults: a server that never answers
 // keeps the request waiting. Certificates are always verified.
 

@@ -4,8 +4,10 @@
 // `library` set ("mpv: {LibmpvError text}"); sequences stop at the first
 // failure and leave the settings already made in place.
 
+#include <chrono>
 #include <expected>
 #include <optional>
+#include <string>
 
 #include "mpv_error.h"
 #include "mpv_player.h"
@@ -34,6 +36,14 @@ double media_duration(MpvPlayer& player);
 // "seek t absolute+exact", t = seconds clamped to [0, duration] (no upper
 // bound while the duration is unknown; not finite: 0).
 std::expected<void, MpvCallError> seek_absolute(MpvPlayer& player, double seconds);
+
+// Waits for libmpv's answer to a "loadfile": the file loaded (then its
+// tracks are known), or libmpv ended it. Errors: libmpv's reason for ending
+// it ("unrecognized file format", "loading failed", ...; mpv_error_string),
+// "the file was closed before it loaded", or "no answer from libmpv within
+// {n} s" once `limit` has passed without either. Reads (and so takes) the
+// player's events.
+std::expected<void, std::string> wait_load_answer(MpvPlayer& player, std::chrono::milliseconds limit);
 
 // "stop", "pause" = yes, "wid" = 0, each tried regardless; failures dropped.
 void stop_and_detach(MpvPlayer& player);

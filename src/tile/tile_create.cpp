@@ -28,6 +28,9 @@ namespace {
 // process ever made, from 0.
 std::atomic<std::uint64_t> surface_name_counter{0};
 
+// How long a tile's creation waits for libmpv to load or refuse the file.
+constexpr std::chrono::milliseconds kLoadAnswerLimit{10000};
+
 constexpr std::array<std::string_view, 11> kAudioExtensions = {"mp3", "wav", "ogg",  "oga",  "m4a", "aac",
                                                                "wma", "aif", "flac", "opus", "aiff"};
 
@@ -76,13 +79,14 @@ std::expected<void, TileError> configure_player(MpvPlayer& player, x11::WindowId
   return {};
 }
 
-// The normalised path, which must name an existing file that is no folder.
+// The normalised path, which must name an existing regular file (links
+// followed): a folder, a device or a FIFO is no media file.
 std::expected<std::string, TileError> existing_media_file(const std::string& path) {
   auto normalized = normalize_media_path(path);
   if (!normalized) return std::unexpected(message_error(normalized.error()));
   std::error_code error;
   const auto status = std::filesystem::status(*normalized, error);
-  if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+  if (error || !std::filesystem::is_regular_file(status))
     return std::unexpected(message_error("file not found: " + *normalized));
   return *normalized;
 }
@@ -99,17 +103,6 @@ std::expected<void, TileError> load_first_candidate(MpvPlayer& player, const std
 }
 
 void sleep_ms(int ms) { x11::sleep_for(std::chrono::milliseconds(ms)); }
-
-// True when the file has no video: known from a sound extension at once,
-// else after waiting up to 40 x 25 ms for a video stream.
-bool wait_sound_only(MpvPlayer& player, const std::string& path) {
-  if (has_audio_extension(path)) return true;
-  for (int i = 0; i < 40; ++i) {
-    if (has_video(player)) return false;
-    sleep_ms(25);
-  }
-  return !has_video(player);
-}
 
 double wait_duration(MpvPlayer& player) {
   for (int i = 0; i < 25; ++i) {
@@ -156,11 +149,16 @@ std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::str
   auto file = existing_media_file(path);
   if (!file) return fail(file.error());
   if (auto loaded = load_first_candidate(player, *file); !loaded) return fail(loaded.error());
+  // The kind of tile follows from libmpv's answer, however long the machine
+  // takes to give it; only a player that never answers meets the limit.
+  if (auto answered = wait_load_answer(player, kLoadAnswerLimit); !answered)
+    return fail(message_error("loadfile failed for " + *file + ": " + answered.error()));
   std::expected<void, LibmpvError> set = mpv_set_int64(player, "volume", 100);
   if (set) set = mpv_set_string(player, "loop-file", "inf");
   if (!set) return fail(library_error(set.error()));
 
-  const bool sound_only = wait_sound_only(player, path);
+  // Once loaded, the selected tracks say whether there is a picture.
+  const bool sound_only = has_audio_extension(path) || !has_video(player);
   const double duration = wait_duration(player);
   double position = tile_position(player);
   if (duration > 0 && position > duration) position = duration;

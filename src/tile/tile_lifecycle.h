@@ -27,17 +27,24 @@ struct CreatedTile {
 // Makes a tile for the file at `path` under `id`: the rectangle is clamped to
 // the screen; a child surface of the overlay is created beneath the page; a
 // player is set up to render into it and loads the first path form libmpv
-// accepts; then it waits (bounded, on this thread, no mutex held) for the
-// video (at most 40 x 25 ms; skipped for a sound file's extension) and the
-// duration (at most 25 x 20 ms), registers the tile (a tile already under
-// `id` is torn down) and activates it.
+// accepts; then it waits (on this thread, no mutex held) for libmpv's answer:
+// the file loaded, or was refused (at most 10 s for a player that never
+// answers). A loaded file is sound only when its name has a sound extension
+// or no video track was selected. It waits for the duration (at most
+// 25 x 20 ms), registers the tile (a tile already under `id` is torn down)
+// and activates it.
 // Errors:
 //   Native {X error}   the surface cannot be created or placed
 //   Mpv {library}      libmpv is not 2.x, cannot be created or initialised, or
 //                      an option or property cannot be set
 //   Mpv {message}      the path does not normalise (that text);
-//                      "file not found: {path}" (missing, or a directory);
-//                      "loadfile failed for {path}: {c -> error; ...}"
+//                      "file not found: {path}" (missing, or no regular file:
+//                      a directory, a device, a FIFO);
+//                      "loadfile failed for {path}: {c -> error; ...}" (no
+//                      candidate accepted);
+//                      "loadfile failed for {path}: {reason}" (libmpv ended
+//                      the file: "unrecognized file format", "loading failed",
+//                      ...; or "no answer from libmpv within 10 s")
 //   the error of activate_tile (the tile then stays registered)
 // On every failure before registration the manager is unchanged and the
 // surface and the player are released.

@@ -17,9 +17,10 @@ auto call_on_main_thread(F &&f) -> std::invoke_result_t<F> {
   if (is_main_thread()) return f();
   std::promise<R> promise;
   auto future = promise.get_future();
-  auto sent = send_to_event_loop([&f, &promise] { promise.set_value(f()); });
+  // The promise lives in the task: a task dropped unrun breaks it, which ends
+  // the wait below.
+  auto sent = send_to_event_loop([&f, promise = std::move(promise)]() mutable { promise.set_value(f()); });
   if (!sent) return std::unexpected(sent.error());
-  // A task dropped unrun (loop ended) breaks the promise.
   try {
     return future.get();
   } catch (const std::future_error &) {

@@ -17,7 +17,8 @@ struct ReplySlot {
 
   // The first call wins; false for every later one.
   bool claim() { return !answered.exchange(true); }
-  // Main thread only.
+  // Main thread only. The value is a JSON text; the error any text (sent
+  // with its length).
   void send_value(const std::string &json);
   void send_error(const std::string &text);
 

@@ -15,6 +15,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -88,24 +92,57 @@ TEST(Startup, LauncherIsTheOneWindowAndClosingItEndsWithStatusZero) {
   EXPECT_EQ(wait_status(pid), 0);
 }
 
-TEST(Startup, FailingSetupHookEndsWithStatus101) {
+// Runs `body` in a child process; its exit status and what it wrote to the
+// standard error stream.
+std::pair<int, std::string> in_child(const std::function<void()> &body) {
   int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
+  if (pipe(pipe_fds) != 0) return {-1, ""};
   const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
+  if (pid < 0) return {-1, ""};
   if (pid == 0) {
     dup2(pipe_fds[1], STDERR_FILENO);
     close(pipe_fds[0]);
-    vexa::run_app_with_setup(
-        [](vexa::platform::App &) -> std::expected<void, std::string> { return std::unexpected("hook refused"); });
+    body();
+    _exit(0);
   }
   close(pipe_fds[1]);
   std::string err;
   char buf[4096];
   for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<std::size_t>(n));
   close(pipe_fds[0]);
-  EXPECT_EQ(wait_status(pid), 101);
+  return {wait_status(pid), err};
+}
+
+TEST(Startup, FailingSetupHookEndsWithStatus101) {
+  auto [status, err] = in_child([] {
+    vexa::run_app_with_setup(
+        [](vexa::platform::App &) -> std::expected<void, std::string> { return std::unexpected("hook refused"); });
+  });
+  EXPECT_EQ(status, 101);
   EXPECT_NE(err.find("Failed to setup app: hook refused"), std::string::npos) << err;
+}
+
+TEST(Startup, AnyFailureOfTheContextThreadWritesItsLineAndEndsWithStatus101) {
+  const std::string failed = "\ncreating the application context failed\n";
+  const struct {
+    std::function<void()> fail;
+    std::string lines;
+  } cases[] = {
+      {[] { throw std::bad_alloc(); }, "generated application context panicked during creation: out of memory" + failed},
+      {[] { throw std::runtime_error("asset map broken"); },
+       "generated application context panicked during creation: asset map broken" + failed},
+      {[] { throw 7; }, "generated application context panicked during creation" + failed},
+  };
+  for (const auto &c : cases) {
+    auto [status, err] = in_child([&] {
+      (void)vexa::build_app_context_on_thread([&](vexa::config::AssetBundle) -> vexa::platform::AppContext {
+        c.fail();
+        return {};
+      });
+    });
+    EXPECT_EQ(status, 101) << c.lines;
+    EXPECT_EQ(err, c.lines);
+  }
 }
 
 

@@ -1,16 +1,19 @@
 // The multi player as a user meets it, in the running application (the real
 // embedded page, command bridge, overlay and libmpv tiles): the launcher's
 // multi player button opens the overlay; a file dragged from another program
-// onto the overlay becomes a playing tile; the tile is moved, resized,
+// onto the overlay becomes a playing tile (one that cannot be played is
+// refused with the page's hint); the tile is moved, resized,
 // expanded, collapsed and closed with the pointer; F8 switches the mode.
 // Every step is checked on the page (its DOM) and on the native side (the
 // tile's child surface beneath the page, the overlay's input shape).
 #include "app_harness.h"
+#include "drag_source.h"
 #include "ipc/dispatcher.h"
 #include "lib/run_app.h"
 #include "page_script.h"
 #include "platform/x_threads.h"
 #include "pointer.h"
+#include "unplayable_media.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +21,12 @@
 
 #include "x_state.h"  // after GoogleTest: Xlib defines macros such as None and Bool
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -195,11 +200,40 @@ void scenario(App app) {
                      "return null;");
   const int drop_x = 900, drop_y = 540;
   const Rect dropped = new_tile_rect(drop_x, drop_y, screen_w, screen_h);
-  {
-    DragSource source(40, screen_h - 200, {"file://" + std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4"});
-    ASSERT_TRUE(source.ready());
-    ASSERT_TRUE(source.drop_at(drop_x, drop_y));
+  auto drop = [&](const std::string &path) {
+    DragSource source(40, screen_h - 200, {test_support::file_uri(path)});
+    return source.ready() && source.drop_at(drop_x, drop_y);
+  };
+
+  // Files that no tile can play: each drop ends in the page's failure hint
+  // with the refusal's text, and leaves no tile and no surface behind. (A
+  // FIFO or a device never passes the drop's own regular-file rule.)
+  std::string dir = ::testing::TempDir() + "vexa-e2e-drops-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir.data()));
+  page_script(*main, "window.__hints = []; new MutationObserver(() => {"
+                     " const h = document.querySelector('.drop-hint'); const t = h ? h.textContent : null;"
+                     " if (t && window.__hints[window.__hints.length - 1] !== t) window.__hints.push(t);"
+                     "}).observe(document.body, { subtree: true, childList: true, characterData: true }); return null;");
+  for (const auto &file : test_support::make_unplayable_files(dir, VEXA_FIXTURES_DIR)) {
+    if (file.error.starts_with("file not found: ")) continue;
+    SCOPED_TRACE(file.kind);
+    ASSERT_TRUE(drop(file.path));
+    const std::string want = "動画の追加に失敗: mpv: " + file.error;
+    json hints;
+    EXPECT_TRUE(wait_until([&] {
+      hints = page_script(*main, "return window.__hints;");
+      return std::any_of(hints.begin(), hints.end(), [&](const json &h) {
+        return h.is_string() && (file.prefix_only ? h.get<std::string>().starts_with(want) : h == want);
+      });
+    }, kLong)) << hints;
+    EXPECT_EQ(page_script(*main, "return document.querySelectorAll('.video-tile').length;"), 0);
+    EXPECT_TRUE(surfaces(x, overlay).empty());
   }
+
+  // A good file still plays afterwards, also under a name that ends in white space.
+  const std::string spaced = dir + "/clip.mp4 ";
+  std::filesystem::copy_file(std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4", spaced);
+  ASSERT_TRUE(drop(spaced));
   ASSERT_TRUE(tile_shows(*main, x, overlay, dropped)) << page_script(*main, "return window.__seen;");
   EXPECT_TRUE(surfaces_beneath_page(x, overlay));
   {
@@ -268,6 +302,7 @@ void scenario(App app) {
   ASSERT_TRUE(xdotool("key F8"));
   EXPECT_TRUE(wait_until([&] { return mode_name(*main) == "ムービーモード"; }, kLong)) << mode_name(*main);
   EXPECT_TRUE(wait_until([&] { return x.input_rectangles(overlay) > 0; }, kLong));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(OverlayEndToEnd, LauncherOpensTheOverlayAndADroppedFileBecomesATileThatTheUserHandles) {

@@ -8,7 +8,11 @@
 // the solo player it starts is this executable again (--solo), which writes
 // down the arguments it was given.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +26,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -41,6 +46,8 @@
 #include "window/overlay_state.h"
 #include "wait_until.h"
 #include "window/passthrough_state.h"
+#include "window/tile_surface_list.h"
+#include "unplayable_media.h"
 
 extern char** environ;
 
@@ -206,26 +213,33 @@ TEST(DispatcherBeforeOverlay, LaunchSoloRefusesARelativePathAndStartsNothing) {
   EXPECT_FALSE(solo_child_started());
 }
 
-TEST(DispatcherBeforeOverlay, CancelledFileDialogAnswersNullAndClearsTheFlag) {
-  json started = js(harness->launcher,
+// Invokes pick_video_file from `page`, waits for its dialog and cancels it
+// with Escape: the call's settled answer, or null when the dialog never came
+// or the call never settled.
+json pick_and_cancel(Window page) {
+  json started = js(page,
                     "window.__pick = window.__VEXA__.invoke('pick_video_file', {}).then((v) => 'resolved: ' + "
                     "JSON.stringify(v), (e) => 'rejected: ' + e); return true;");
-  ASSERT_EQ(started, true);
+  if (started != true) return json();
   const bool seen = wait_until(
       [] {
         return dialog_open.load() && std::system("xdotool search --name '^動画・音声を選択$' >/dev/null 2>&1") == 0;
       },
       std::chrono::seconds(10));
-  ASSERT_TRUE(seen) << "the dialog never appeared";
+  if (!seen) return json();
   json answer;
   for (int i = 0; i < 100; ++i) {
     (void)std::system(
         "for w in $(xdotool search --name '^動画・音声を選択$'); do xdotool windowfocus --sync $w key Escape; done "
         ">/dev/null 2>&1");
-    answer = js(harness->launcher, "return await Promise.race([window.__pick, new Promise((r) => setTimeout(() => r(null), 200))]);");
+    answer = js(page, "return await Promise.race([window.__pick, new Promise((r) => setTimeout(() => r(null), 200))]);");
     if (answer.is_string()) break;
   }
-  EXPECT_EQ(answer, "resolved: null");
+  return answer;
+}
+
+TEST(DispatcherBeforeOverlay, CancelledFileDialogAnswersNullAndClearsTheFlag) {
+  EXPECT_EQ(pick_and_cancel(harness->launcher), "resolved: null");
   EXPECT_FALSE(dialog_open.load());
 }
 
@@ -274,6 +288,24 @@ TEST_F(Tiles, CreateAnswersTheTileRecordInKeyOrder) {
             "rejected: invalid args `path` for command `tile_create`: command tile_create missing required key path");
 }
 
+TEST_F(Tiles, CreateRefusesWhatNoTileCanPlayAndAGoodFileStillPlays) {
+  std::string dir = testing::TempDir() + "vexa-unplayable-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir.data()));
+  for (const auto& file : test_support::make_unplayable_files(dir, VEXA_FIXTURES_DIR)) {
+    SCOPED_TRACE(file.kind);
+    json args{{"path", file.path}, {"x", 0}, {"y", 0}, {"width", 400}, {"height", 300}};
+    const std::string answer = settled_invoke(page(), "tile_create", args.dump());
+    const std::string want = "rejected: mpv: " + file.error;
+    EXPECT_TRUE(file.prefix_only ? answer.starts_with(want) : answer == want) << answer;
+    EXPECT_TRUE(harness->manager->tile_map.lock()->empty());
+    EXPECT_TRUE(child_surface_snapshot().empty());
+  }
+  json info = resolved(create("video_audio.mp4"));
+  EXPECT_EQ(info["soundOnly"], false);
+  EXPECT_EQ(info["isPlaying"], true);
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(Tiles, CreateWhileClickThroughIsOnAnnouncesOffThenOnAfterAFailure) {
   js(page(), "window.__pt = []; window.__ptOff = await window.__VEXA__.listen('overlay:passthrough-changed', "
              "(e) => window.__pt.push(e.payload)); return null;");
@@ -318,6 +350,20 @@ TEST_F(Tiles, IntegerAndFloatArgumentRules) {
   EXPECT_EQ(settled_invoke(page(), "tile_seek", id_args(id, {{"sec", 5}})), "resolved: null");
   EXPECT_EQ(settled_invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 150.5}})),
             "rejected: invalid args `zoomPercent` for command `tile_set_zoom`: invalid type: floating point `150.5`, expected i32");
+}
+
+TEST_F(Tiles, RejectionTextsArriveWholeAndLoneSurrogatesMeetTheCommandsOwnRules) {
+  using namespace std::string_literals;
+  // A NUL quoted from an argument or a name does not cut the text short.
+  EXPECT_EQ(settled_invoke(page(), "tile_move", "{id: 'x\\u0000y', x: 1, y: 1}"), "rejected: tile not found: x\0y"s);
+  EXPECT_EQ(settled_invoke(page(), "tile_mo\0ve"s), "rejected: Command tile_mo\0ve not found"s);
+  // A lone surrogate is read as U+FFFD; a pair stays the character it makes.
+  EXPECT_EQ(settled_invoke(page(), "tile_move", "{id: '\\ud800', x: 1, y: 1}"), "rejected: tile not found: \uFFFD");
+  EXPECT_EQ(settled_invoke(page(), "tile_move", "{id: 'a\\udc00\\ud83d\\ude00', x: 1, y: 1}"),
+            "rejected: tile not found: a\uFFFD\U0001F600");
+  EXPECT_EQ(settled_invoke(page(), "set_emergency_stop_enabled", "{enabled: '\\ud800'}"),
+            "rejected: invalid args `enabled` for command `set_emergency_stop_enabled`: invalid type: string "
+            "\"\uFFFD\", expected a boolean");
 }
 
 TEST_F(Tiles, PlaybackWritesThePlayer) {
@@ -410,6 +456,70 @@ TEST_F(Tiles, TimePosArrivesTenTimesASecondPerTileInMapOrder) {
   }
   // Each pass reports the tiles in the same (map) order.
   for (std::size_t i = 2; i < got.size(); ++i) EXPECT_EQ(got[i]["id"], got[i - 2]["id"]) << i;
+}
+
+// ---------------------------------------------------------------------------
+// Asynchronous commands never wait for each other.
+
+// A notice server that takes every connection and never answers.
+class StalledServer {
+ public:
+  StalledServer() {
+    listen_fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listen_fd_, 64) != 0 ||
+        getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      for (int fd; (fd = accept(listen_fd_, nullptr, nullptr)) >= 0;) {
+        std::lock_guard lock(mutex_);
+        held_.push_back(fd);
+      }
+    });
+  }
+  ~StalledServer() {
+    shutdown(listen_fd_, SHUT_RDWR);
+    close(listen_fd_);
+    if (thread_.joinable()) thread_.join();
+    for (int fd : held_) close(fd);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/notice.txt"; }
+  std::size_t connections() {
+    std::lock_guard lock(mutex_);
+    return held_.size();
+  }
+
+ private:
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<int> held_;
+};
+
+TEST(AsyncCommands, StalledNoticeFetchesHoldBackNeitherTheDialogNorTheOverlay) {
+  StalledServer server;
+  const json args{{"textUrl", server.url()}, {"imageUrl", ""}, {"imageFallbackUrls", json::array()}};
+  constexpr std::size_t kStalled = 6;
+  js(page(), "window.__stalled = []; for (let i = 0; i < " + std::to_string(kStalled) +
+                 "; i++) window.__stalled.push(window.__VEXA__.invoke('fetch_promo_content', " + args.dump() +
+                 ")); return null;");
+  // At least four are waiting for the server: as many as the old pool of
+  // four threads had.
+  ASSERT_TRUE(wait_until([&] { return server.connections() >= 4; })) << server.connections();
+
+  EXPECT_EQ(pick_and_cancel(page()), "resolved: null");
+  // "main" exists: the call only closes the launcher.
+  js(page(), "window.__multi = null; window.__VEXA__.invoke('launch_multi').then("
+             "(v) => { window.__multi = 'resolved: ' + JSON.stringify(v); }, (e) => { window.__multi = 'rejected: ' + e; });"
+             " return null;");
+  EXPECT_TRUE(wait_until([] { return js(page(), "return window.__multi;") == "resolved: null"; }));
+  EXPECT_TRUE(wait_until([] { return !harness->launcher.is_alive(); }));
+  EXPECT_TRUE(wait_until([&] { return server.connections() == kStalled; })) << server.connections();
 }
 
 // ---------------------------------------------------------------------------

@@ -97,6 +97,30 @@ TEST_F(FetchPromo, TextFailuresRejectAndRequestNoImage) {
   EXPECT_EQ(server.count("/img"), 0);
 }
 
+TEST_F(FetchPromo, AddressesWithANulOrCredentialsAreRefusedBeforeAnyRequest) {
+  const std::string host = server.url("");  // https://127.0.0.1:port
+  const std::string with_user = "https://user:secret@" + host.substr(8) + "/text";
+  const std::string bad[] = {
+      server.url("/text") + std::string("\0/other", 7),  // would be fetched as /text
+      with_user,
+      "https://user@" + host.substr(8) + "/text",
+  };
+  for (const std::string& url : bad) {
+    SCOPED_TRACE(url);
+    auto refused = fetch_promo_content({url, server.url("/img"), {}}, HttpOptions{server.ca_file()});
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().starts_with("text request failed: ")) << refused.error();
+    auto image = fetch_promo_content({server.url("/text"), url, {}}, HttpOptions{server.ca_file()});
+    ASSERT_TRUE(image.has_value()) << image.error();
+    EXPECT_EQ(image->image_base64, std::nullopt);
+    EXPECT_TRUE(image->image_error->starts_with(url + ": ")) << *image->image_error;
+  }
+  // Only the good text addresses reached the server, and none with credentials.
+  EXPECT_EQ(server.count("/text"), 3);
+  EXPECT_EQ(server.count("/img"), 0);
+  for (const auto& r : server.requests()) EXPECT_EQ(r.head.find("Authorization"), std::string::npos) << r.head;
+}
+
 TEST_F(FetchPromo, CertificateOutsideTheTrustStoreIsRefused) {
   auto untrusted = fetch_promo_content({server.url("/text"), server.url("/img"), {}});
   ASSERT_FALSE(untrusted.has_value());

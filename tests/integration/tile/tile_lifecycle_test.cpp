@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,6 +23,7 @@
 #include "tile/tile_stacking.h"
 #include "tile/tile_status.h"
 #include "tile_test_support.h"
+#include "unplayable_media.h"
 #include "window/passthrough.h"
 #include "window/passthrough_state.h"
 #include "window/tile_surface_list.h"
@@ -78,7 +85,6 @@ TEST_F(Tiles, CreatesATileForEachKindOfMedia) {
       {"video_audio.mp4", false, true},
       {"video_only.mkv", false, true},
       {"audio_only.mp3", true, true},
-      {"empty.mp4", true, false},  // nothing to play: no video after the wait, no length
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -102,23 +108,129 @@ TEST_F(Tiles, CreatesATileForEachKindOfMedia) {
   EXPECT_TRUE(wide.is_playing);
 }
 
+// A machine so busy that libmpv opens a file only after a while, as under a
+// load average of 50: while a SlowOpening lives, each of libmpv's file
+// openings (its "mpv/opener" thread) is held back for `hold` on a processor
+// that busy threads keep full (it runs only when that processor has nothing
+// else to do, which is next to never), then let go.
+class SlowOpening {
+ public:
+  explicit SlowOpening(std::chrono::milliseconds hold) {
+    cpu_set_t allowed;
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    int first = 0;
+    while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &allowed)) ++first;
+    CPU_ZERO(&crowded_);
+    CPU_SET(first, &crowded_);
+    for (int i = 0; i < 2; ++i) {
+      threads_.emplace_back([this] {
+        sched_setaffinity(0, sizeof crowded_, &crowded_);
+        while (!stop_.load(std::memory_order_relaxed)) {
+        }
+      });
+    }
+    threads_.emplace_back([this, hold] { hold_openers(hold); });
+  }
+  ~SlowOpening() {
+    stop_ = true;
+    threads_.clear();
+  }
+  int held() const { return held_.load(); }
+
+  // Whether a thread may be let go again here: an unprivileged thread may
+  // not always leave SCHED_IDLE.
+  static bool can_let_go() {
+    bool undone = false;
+    std::thread([&undone] {
+      const sched_param param{0};
+      undone = sched_setscheduler(0, SCHED_IDLE, &param) == 0 && sched_setscheduler(0, SCHED_OTHER, &param) == 0;
+    }).join();
+    return undone;
+  }
+
+ private:
+  void hold_openers(std::chrono::milliseconds hold) {
+    cpu_set_t all;
+    sched_getaffinity(0, sizeof all, &all);
+    std::map<pid_t, std::chrono::steady_clock::time_point> held;
+    while (!stop_.load()) {
+      std::error_code error;  // threads come and go while they are listed
+      for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+           it.increment(error)) {
+        const std::filesystem::path& task = it->path();
+        const pid_t tid = std::stoi(task.filename().string());
+        std::string name;
+        std::ifstream comm(task / "comm");
+        std::getline(comm, name);
+        if (name != "mpv/opener" || held.contains(tid)) continue;
+        const sched_param idle{0};
+        if (sched_setaffinity(tid, sizeof crowded_, &crowded_) == 0 && sched_setscheduler(tid, SCHED_IDLE, &idle) == 0)
+          ++held_;
+        held[tid] = std::chrono::steady_clock::now();
+      }
+      for (auto& [tid, since] : held) {
+        if (since == std::chrono::steady_clock::time_point{} || std::chrono::steady_clock::now() - since < hold) continue;
+        let_go(tid, all);
+        since = {};
+      }
+    }
+    for (auto& [tid, since] : held)
+      if (since != std::chrono::steady_clock::time_point{}) let_go(tid, all);
+  }
+
+  static void let_go(pid_t tid, const cpu_set_t& all) {
+    const sched_param normal{0};
+    sched_setscheduler(tid, SCHED_OTHER, &normal);
+    sched_setaffinity(tid, sizeof all, &all);
+  }
+
+  cpu_set_t crowded_;
+  std::atomic<bool> stop_ = false;
+  std::atomic<int> held_ = 0;
+  std::vector<std::jthread> threads_;
+};
+
+TEST_F(Tiles, ASlowMachineDoesNotChangeTheKindOfTile) {
+  if (!SlowOpening::can_let_go()) GTEST_SKIP() << "this user may not give a thread its normal scheduling back";
+  SlowOpening slow(std::chrono::milliseconds(1500));
+  CreatedTile video = create("video", "video_audio.mp4");
+  CreatedTile silent = create("silent", "video_only.mkv");
+  CreatedTile sound = create("sound", "audio_only.mp3");
+  EXPECT_GE(slow.held(), 1);  // the slowness did happen
+  EXPECT_FALSE(video.sound_only);
+  EXPECT_FALSE(silent.sound_only);
+  EXPECT_TRUE(sound.sound_only);
+  EXPECT_NEAR(video.duration, 10.0, 0.2);
+}
+
 TEST_F(Tiles, AFailedCreationLeavesNothingBehind) {
   const std::string folder = std::filesystem::path(fixture("video_audio.mp4")).parent_path().string();
   const std::string missing = folder + "/missing.mp4";
   struct Case {
     std::string path;
     std::string error;
+    bool prefix_only = false;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {folder, "mpv: file not found: " + folder},
       {missing, "mpv: cannot access " + missing + ": No such file or directory (os error 2)"},
       {"relative.mp4", "mpv: relative path not supported: relative.mp4"},
       {"   ", "mpv: empty path"},
   };
+  // Files that exist but hold nothing libmpv can play: refused with
+  // libmpv's reason instead of becoming an empty sound-only tile.
+  std::string dir = ::testing::TempDir() + "vexa-unplayable-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(dir.data()));
+  for (const auto& file : test_support::make_unplayable_files(dir, VEXA_FIXTURES_DIR))
+    cases.push_back({file.path, "mpv: " + file.error, file.prefix_only});
   auto fails_as_expected = [&](const Case& c) {
     auto created = create_tile(*manager, "new", c.path, 0, 0, 400, 300);
     ASSERT_FALSE(created);
-    EXPECT_EQ(created.error().text(), c.error);
+    if (c.prefix_only) {
+      EXPECT_TRUE(created.error().text().starts_with(c.error)) << created.error().text();
+    } else {
+      EXPECT_EQ(created.error().text(), c.error);
+    }
   };
 
   // With no tile alive: every libmpv instance made is ended again (each runs
@@ -146,6 +258,13 @@ TEST_F(Tiles, AFailedCreationLeavesNothingBehind) {
     EXPECT_EQ(active_tile_id(*manager), "kept");
     EXPECT_EQ(manager->tile_map.lock()->size(), 1u);
   }
+
+  // A good file still plays afterwards.
+  CreatedTile after = create("after", "video_audio.mp4");
+  EXPECT_FALSE(after.sound_only);
+  EXPECT_TRUE(after.is_playing);
+  EXPECT_NEAR(after.duration, 10.0, 0.2);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Tiles, DestroyingPicksTheMostRecentlyActivatedTile) {
@@ -324,8 +443,10 @@ TEST_F(Tiles, PlaybackToggleSeekAndStatusOfTheActiveTile) {
     }
     return false;
   };
-  ASSERT_TRUE(seek_active_relative(*manager, 4));  // paused at about 0: to 4
-  EXPECT_TRUE(settles_near(4.0)) << position();
+  // Paused where it had got to since it was made (a little after 0): 4 s on.
+  const double paused_at = position();
+  ASSERT_TRUE(seek_active_relative(*manager, 4));
+  EXPECT_TRUE(settles_near(paused_at + 4.0)) << position() << " after a pause at " << paused_at;
   ASSERT_TRUE(seek_active_relative(*manager, -10));  // below 0: to 0
   EXPECT_TRUE(settles_near(0.0)) << position();
 

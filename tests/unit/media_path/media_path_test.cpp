@@ -23,7 +23,7 @@ class MediaPathTest : public ::testing::Test {
     base_ = resolved;
     for (const char* name : {"clip.mp4", "My Clip.mp4", "\xE3\x81\x82.mp4", "100%zz.mp4",
                              "\xE3\x82\xB9\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB9 \xE5\x85\xA5\xE3\x82\x8A \xC3\xA9.mp4",
-                             "back\\slash.mp4"}) {
+                             "back\\slash.mp4", "trail.mp4 ", "line.mp4\n"}) {
       std::ofstream(base_ + "/" + name) << "x";
     }
     fs::create_directory(base_ + "/sub");
@@ -54,6 +54,9 @@ TEST_F(MediaPathTest, NormalisesOrExplains) {
       {"%20", "relative path not supported: ", false},  // blank only once decoded
       {"  " + b + "/clip.mp4 \n", b + "/clip.mp4", true},
       {"\xE3\x80\x80" + b + "/clip.mp4\xE2\x80\xA8", b + "/clip.mp4", true},
+      {b + "/trail.mp4 ", b + "/trail.mp4 ", true},  // white space that is part of the name
+      {b + "/line.mp4\n", b + "/line.mp4\n", true},
+      {b + "/trail.mp4", "cannot access " + b + "/trail.mp4" + missing, false},
       {"file://" + b + "/My%20Clip.mp4", b + "/My Clip.mp4", true},
       {"file://localhost" + b + "/My%20Clip.mp4", b + "/My Clip.mp4", true},
       {"file://" + b + "/missing%20one.mp4", "cannot access " + b + "/missing one.mp4" + missing, false},
