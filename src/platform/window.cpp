@@ -35,6 +35,20 @@ std::expected<T, std::string> query(const std::shared_ptr<WindowHost> &host, std
 
 GtkWindow *gtk(WindowHost &h) { return GTK_WINDOW(h.window); }
 
+// X carries window coordinates as 16-bit integers and sizes from 1 to 32767;
+// beyond them requests wrap or make the server allocate without bound.
+constexpr int kMinCoordinate = -32768;
+constexpr int kMaxCoordinate = 32767;
+constexpr int kMinSide = 1;
+
+// `value` rounded to the nearest integer (halves up), when that lies within
+// [low, high]; nothing for a value that is not finite or lies outside.
+std::optional<int> x_coordinate(double value, int low, int high) {
+  const double rounded = std::floor(value + 0.5);
+  if (!std::isfinite(rounded) || rounded < low || rounded > high) return std::nullopt;
+  return static_cast<int>(rounded);
+}
+
 }  // namespace
 
 Window::Window(std::shared_ptr<detail::WindowHost> host) : host_(std::move(host)) {}
@@ -77,16 +91,23 @@ OpResult Window::set_shadow(bool) {
 }
 
 OpResult Window::set_size(double width, double height) {
-  if (!(width > 0 && height > 0)) return std::unexpected(detail::str_cat("invalid window size ", width, "x", height));
-  return operate(host_, [width, height](WindowHost &h) {
-    detail::set_inner_size(h, static_cast<int>(width + 0.5), static_cast<int>(height + 0.5));
-  });
+  const auto w = x_coordinate(width, kMinSide, kMaxCoordinate);
+  const auto h = x_coordinate(height, kMinSide, kMaxCoordinate);
+  if (!w || !h)
+    return std::unexpected(detail::str_cat("invalid window size ", width, " x ", height,
+                                           ": width and height must be finite numbers from ", kMinSide, " to ",
+                                           kMaxCoordinate));
+  return operate(host_, [w = *w, h = *h](WindowHost &host) { detail::set_inner_size(host, w, h); });
 }
 
 OpResult Window::set_position(double x, double y) {
-  return operate(host_, [x, y](WindowHost &h) {
-    gtk_window_move(gtk(h), static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5)));
-  });
+  const auto px = x_coordinate(x, kMinCoordinate, kMaxCoordinate);
+  const auto py = x_coordinate(y, kMinCoordinate, kMaxCoordinate);
+  if (!px || !py)
+    return std::unexpected(detail::str_cat("invalid window position ", x, ", ", y,
+                                           ": x and y must be finite numbers from ", kMinCoordinate, " to ",
+                                           kMaxCoordinate));
+  return operate(host_, [px = *px, py = *py](WindowHost &h) { gtk_window_move(gtk(h), px, py); });
 }
 
 OpResult Window::show() {
