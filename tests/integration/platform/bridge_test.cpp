@@ -117,6 +117,20 @@ void scenario(App app, std::atomic<bool> &finished) {
     EXPECT_EQ(js(*launcher, "return (await window.__VEXA__.invoke('test_echo')).label;"), "launcher");
   }
 
+  // Nesting: arguments 63 levels deep (64 with the envelope) pass; one level
+  // more is refused with a text and the page keeps working.
+  {
+    json r = js(*launcher, pre + R"(
+      const nested = (levels) => { let v = 0; for (let i = 0; i < levels; ++i) v = [v]; return v; };
+      const out = [];
+      for (const levels of [63, 64]) out.push(await settle(window.__VEXA__.invoke('test_echo', nested(levels))));
+      return out;)");
+    ASSERT_TRUE(r.is_array() && r.size() == 2) << r.dump();
+    EXPECT_TRUE(r[0].get<std::string>().starts_with("resolved: ")) << r[0];
+    EXPECT_EQ(r[1], "rejected: invalid IPC message: nested deeper than 64 levels");
+    EXPECT_EQ(js(*launcher, "return (await window.__VEXA__.invoke('test_echo')).label;"), "launcher");
+  }
+
   // Content of another origin gets nothing: a sandboxed frame has an opaque
   // origin and no key; navigation away from our origin is refused.
   {
