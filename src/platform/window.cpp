@@ -35,18 +35,32 @@ std::expected<T, std::string> query(const std::shared_ptr<WindowHost> &host, std
 
 GtkWindow *gtk(WindowHost &h) { return GTK_WINDOW(h.window); }
 
-// X carries window coordinates as 16-bit integers and sizes from 1 to 32767;
-// beyond them requests wrap or make the server allocate without bound.
-constexpr int kMinCoordinate = -32768;
-constexpr int kMaxCoordinate = 32767;
-constexpr int kMinSide = 1;
+// What X takes for a pair of window values: positions are 16-bit integers,
+// sizes 1 to 32767; beyond them requests wrap or make the server allocate
+// without bound.
+struct XPair {
+  const char *what;     // "size"
+  const char *names;    // "width and height"
+  const char *between;  // written between the two values
+  int low, high;
+};
 
-// `value` rounded to the nearest integer (halves up), when that lies within
-// [low, high]; nothing for a value that is not finite or lies outside.
-std::optional<int> x_coordinate(double value, int low, int high) {
-  const double rounded = std::floor(value + 0.5);
-  if (!std::isfinite(rounded) || rounded < low || rounded > high) return std::nullopt;
-  return static_cast<int>(rounded);
+constexpr XPair kSize{"size", "width and height", " x ", 1, 32767};
+constexpr XPair kPosition{"position", "x and y", ", ", -32768, 32767};
+
+// Both values rounded to the nearest integer (halves up), when each is finite
+// and lies within the rule's range; otherwise the refusal, which names them.
+std::expected<std::pair<int, int>, std::string> x_pair(const XPair &rule, double a, double b) {
+  auto fits = [&rule](double value, int &out) {
+    const double rounded = std::floor(value + 0.5);
+    if (!std::isfinite(rounded) || rounded < rule.low || rounded > rule.high) return false;
+    out = static_cast<int>(rounded);
+    return true;
+  };
+  std::pair<int, int> out;
+  if (fits(a, out.first) && fits(b, out.second)) return out;
+  return std::unexpected(detail::str_cat("invalid window ", rule.what, " ", a, rule.between, b, ": ", rule.names,
+                                         " must be finite numbers from ", rule.low, " to ", rule.high));
 }
 
 }  // namespace
@@ -91,23 +105,15 @@ OpResult Window::set_shadow(bool) {
 }
 
 OpResult Window::set_size(double width, double height) {
-  const auto w = x_coordinate(width, kMinSide, kMaxCoordinate);
-  const auto h = x_coordinate(height, kMinSide, kMaxCoordinate);
-  if (!w || !h)
-    return std::unexpected(detail::str_cat("invalid window size ", width, " x ", height,
-                                           ": width and height must be finite numbers from ", kMinSide, " to ",
-                                           kMaxCoordinate));
-  return operate(host_, [w = *w, h = *h](WindowHost &host) { detail::set_inner_size(host, w, h); });
+  auto size = x_pair(kSize, width, height);
+  if (!size) return std::unexpected(size.error());
+  return operate(host_, [size = *size](WindowHost &h) { detail::set_inner_size(h, size.first, size.second); });
 }
 
 OpResult Window::set_position(double x, double y) {
-  const auto px = x_coordinate(x, kMinCoordinate, kMaxCoordinate);
-  const auto py = x_coordinate(y, kMinCoordinate, kMaxCoordinate);
-  if (!px || !py)
-    return std::unexpected(detail::str_cat("invalid window position ", x, ", ", y,
-                                           ": x and y must be finite numbers from ", kMinCoordinate, " to ",
-                                           kMaxCoordinate));
-  return operate(host_, [px = *px, py = *py](WindowHost &h) { gtk_window_move(gtk(h), px, py); });
+  auto at = x_pair(kPosition, x, y);
+  if (!at) return std::unexpected(at.error());
+  return operate(host_, [at = *at](WindowHost &h) { gtk_window_move(gtk(h), at.first, at.second); });
 }
 
 OpResult Window::show() {
