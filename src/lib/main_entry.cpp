@@ -2,6 +2,7 @@
 
 #include "lib/mode_choice.h"
 #include "lib/run_app.h"
+#include "platform/process_memory.h"
 #include "platform/x_threads.h"
 #include "solo/solo_player.h"
 
@@ -12,6 +13,7 @@
 namespace vexa {
 
 void main_entry(int argc, char **argv) {
+  platform::limit_heap_arenas();  // before any thread starts
   // Before anything touches X: both modes use it from several threads.
   platform::init_x_threads();
   const std::vector<std::string> args(argv, argv + argc);

@@ -3,6 +3,7 @@
 #include "app.h"
 #include "detail/app_core.h"
 #include "detail/bridge_script.h"
+#include "detail/ipc_envelope.h"
 #include "detail/plugin_ops.h"
 #include "detail/reply_slot.h"
 #include "detail/uri_scheme.h"
@@ -29,42 +30,15 @@ std::string bridge_source(const WindowHost &host, const AppCore &core) {
   return source;
 }
 
-struct Message {
-  std::string command;
-  std::string body;
-  bool raw_body = false;
-};
-
-// Reads the bridge's envelope: {"key", "cmd", "args"} or {"key", "cmd", "bytes" (base64)}.
-std::expected<Message, std::string> parse_message(JSCValue *value, const std::string &key) {
+// Reads the message text of the bridge's envelope.
+std::expected<Envelope, std::string> parse_message(JSCValue *value, const std::string &key) {
   if (!jsc_value_is_string(value)) return std::unexpected(std::string("invalid IPC message: expected a JSON text"));
   gchar *text = jsc_value_to_string(value);
   // Read with replacement: a lone surrogate in an argument becomes U+FFFD and
   // the command's own rules judge the value.
-  nlohmann::json envelope = nlohmann::json::parse(replace_lone_surrogate_escapes(utf8_lossy(text)), nullptr, false);
+  auto envelope = parse_envelope(replace_lone_surrogate_escapes(utf8_lossy(text)), key);
   g_free(text);
-  if (envelope.is_discarded()) return std::unexpected(std::string("invalid IPC message: not JSON"));
-  if (!envelope.is_object()) return std::unexpected(std::string("invalid IPC message: expected an object"));
-  auto k = envelope.find("key");
-  if (k == envelope.end() || !k->is_string() || k->get<std::string>() != key)
-    return std::unexpected(std::string("IPC message from a foreign origin refused"));
-  auto cmd = envelope.find("cmd");
-  if (cmd == envelope.end() || !cmd->is_string())
-    return std::unexpected(std::string("invalid IPC message: missing command name `cmd`"));
-  Message message{cmd->get<std::string>(), "", false};
-  if (auto bytes = envelope.find("bytes"); bytes != envelope.end()) {
-    if (!bytes->is_string()) return std::unexpected(std::string("invalid IPC message: `bytes` is not base64 text"));
-    gsize length = 0;
-    guchar *decoded = g_base64_decode(bytes->get_ref<const std::string &>().c_str(), &length);
-    message.body.assign(reinterpret_cast<const char *>(decoded), length);
-    g_free(decoded);
-    message.raw_body = true;
-  } else if (auto args = envelope.find("args"); args != envelope.end()) {
-    message.body = args->dump();
-  } else {
-    message.body = "{}";
-  }
-  return message;
+  return envelope;
 }
 
 gboolean on_message(WebKitUserContentManager *, JSCValue *value, WebKitScriptMessageReply *reply, gpointer data) {

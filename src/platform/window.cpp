@@ -35,6 +35,34 @@ std::expected<T, std::string> query(const std::shared_ptr<WindowHost> &host, std
 
 GtkWindow *gtk(WindowHost &h) { return GTK_WINDOW(h.window); }
 
+// What X takes for a pair of window values: positions are 16-bit integers,
+// sizes 1 to 32767; beyond them requests wrap or make the server allocate
+// without bound.
+struct XPair {
+  const char *what;     // "size"
+  const char *names;    // "width and height"
+  const char *between;  // written between the two values
+  int low, high;
+};
+
+constexpr XPair kSize{"size", "width and height", " x ", 1, 32767};
+constexpr XPair kPosition{"position", "x and y", ", ", -32768, 32767};
+
+// Both values rounded to the nearest integer (halves up), when each is finite
+// and lies within the rule's range; otherwise the refusal, which names them.
+std::expected<std::pair<int, int>, std::string> x_pair(const XPair &rule, double a, double b) {
+  auto fits = [&rule](double value, int &out) {
+    const double rounded = std::floor(value + 0.5);
+    if (!std::isfinite(rounded) || rounded < rule.low || rounded > rule.high) return false;
+    out = static_cast<int>(rounded);
+    return true;
+  };
+  std::pair<int, int> out;
+  if (fits(a, out.first) && fits(b, out.second)) return out;
+  return std::unexpected(detail::str_cat("invalid window ", rule.what, " ", a, rule.between, b, ": ", rule.names,
+                                         " must be finite numbers from ", rule.low, " to ", rule.high));
+}
+
 }  // namespace
 
 Window::Window(std::shared_ptr<detail::WindowHost> host) : host_(std::move(host)) {}
@@ -77,16 +105,15 @@ OpResult Window::set_shadow(bool) {
 }
 
 OpResult Window::set_size(double width, double height) {
-  if (!(width > 0 && height > 0)) return std::unexpected(detail::str_cat("invalid window size ", width, "x", height));
-  return operate(host_, [width, height](WindowHost &h) {
-    detail::set_inner_size(h, static_cast<int>(width + 0.5), static_cast<int>(height + 0.5));
-  });
+  auto size = x_pair(kSize, width, height);
+  if (!size) return std::unexpected(size.error());
+  return operate(host_, [size = *size](WindowHost &h) { detail::set_inner_size(h, size.first, size.second); });
 }
 
 OpResult Window::set_position(double x, double y) {
-  return operate(host_, [x, y](WindowHost &h) {
-    gtk_window_move(gtk(h), static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5)));
-  });
+  auto at = x_pair(kPosition, x, y);
+  if (!at) return std::unexpected(at.error());
+  return operate(host_, [at = *at](WindowHost &h) { gtk_window_move(gtk(h), at.first, at.second); });
 }
 
 OpResult Window::show() {

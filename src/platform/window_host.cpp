@@ -107,6 +107,12 @@ void on_destroy(GtkWidget *, gpointer data) {
   if (last && gtk_main_level() > 0) gtk_main_quit();
 }
 
+// Keeps the host alive for as long as `object` exists.
+void hold_host(GObject *object, const std::shared_ptr<WindowHost> &host) {
+  g_object_set_data_full(object, "vexa-window-host", new std::shared_ptr<WindowHost>(host),
+                         [](gpointer p) { delete static_cast<std::shared_ptr<WindowHost> *>(p); });
+}
+
 }  // namespace
 
 void WindowHost::dispatch(const WindowEvent &event) {
@@ -181,8 +187,13 @@ std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definitio
   g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_in), raw);
   g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus_out), raw);
   g_signal_connect(window, "notify::scale-factor", G_CALLBACK(on_scale_changed), raw);
-  // The registry holds the host until this handler removes it.
+  // The registry holds the host until this handler removes it; the window's
+  // destruction goes on to destroy the webview, whose handlers (drag and drop,
+  // the bridge) still reach the host, so both widgets hold it until they are
+  // finalized.
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw);
+  hold_host(G_OBJECT(window), host);
+  hold_host(G_OBJECT(host->webview), host);
 
   gtk_widget_show(GTK_WIDGET(host->webview));
   gtk_widget_realize(host->window);

@@ -81,6 +81,9 @@ std::expected<void, LibmpvError> set_solo_options(mpv_handle* handle,
   // gpu-sw lets vo=gpu run where the only OpenGL is a software one (virtual
   // machines, CI); on a real GPU it changes nothing.
   const Option options[] = {
+      // Only the local file: no playlist, EDL or HLS list in it leads on to
+      // other media or to the network.
+      {"access-references", Flag{0}},
       {"vo", std::string("gpu")},
       {"gpu-sw", std::string("yes")},
       {"hwdec", std::string("auto")},

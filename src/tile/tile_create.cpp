@@ -70,6 +70,10 @@ std::expected<void, TileError> configure_player(MpvPlayer& player, x11::WindowId
   if (set) set = mpv_set_string(player, "gpu-sw", "yes");
   if (set) set = mpv_set_string(player, "hwdec", "auto");
   if (set) set = mpv_set_string(player, "keep-open", "yes");
+  // A tile plays the local file it was given: a file that is really a
+  // playlist, an EDL or an HLS list must not lead it to other media or out to
+  // the network.
+  if (set) set = mpv_set_string(player, "access-references", "no");
   if (set) set = mpv_set_flag(player, "keepaspect", true);
   if (set) set = mpv_set_flag(player, "input-default-bindings", false);
   if (set) set = mpv_set_flag(player, "input-vo-keyboard", false);

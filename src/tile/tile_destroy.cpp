@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "mpv_tile_ops.h"
+#include "platform/process_memory.h"
 #include "tile_lifecycle.h"
 #include "tile_stacking.h"
 #include "window/passthrough.h"
@@ -32,6 +33,9 @@ std::expected<void, TileError> destroy_tile(TileManager& manager, const std::str
   stop_and_drop_player(std::move(removed->mpv));
   destroy_child_surface(removed->surface);
   removed.reset();
+  // What the instance's threads freed goes back to the system, not only to
+  // the allocator.
+  platform::return_free_memory();
 
   (void)restack_tiles(manager);
   prune_tile_surfaces(manager);

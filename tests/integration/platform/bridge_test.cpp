@@ -117,6 +117,20 @@ void scenario(App app, std::atomic<bool> &finished) {
     EXPECT_EQ(js(*launcher, "return (await window.__VEXA__.invoke('test_echo')).label;"), "launcher");
   }
 
+  // Nesting: arguments 63 levels deep (64 with the envelope) pass; one level
+  // more is refused with a text and the page keeps working.
+  {
+    json r = js(*launcher, pre + R"(
+      const nested = (levels) => { let v = 0; for (let i = 0; i < levels; ++i) v = [v]; return v; };
+      const out = [];
+      for (const levels of [63, 64]) out.push(await settle(window.__VEXA__.invoke('test_echo', nested(levels))));
+      return out;)");
+    ASSERT_TRUE(r.is_array() && r.size() == 2) << r.dump();
+    EXPECT_TRUE(r[0].get<std::string>().starts_with("resolved: ")) << r[0];
+    EXPECT_EQ(r[1], "rejected: invalid IPC message: nested deeper than 64 levels");
+    EXPECT_EQ(js(*launcher, "return (await window.__VEXA__.invoke('test_echo')).label;"), "launcher");
+  }
+
   // Content of another origin gets nothing: a sandboxed frame has an opaque
   // origin and no key; navigation away from our origin is refused.
   {
@@ -218,6 +232,33 @@ void scenario(App app, std::atomic<bool> &finished) {
     }, 4s);
     EXPECT_TRUE(placed) << attrs.width << "x" << attrs.height << "+" << at.first << "+" << at.second << " map "
                         << attrs.map_state;
+    // Sizes and positions from the page that X cannot take are refused and
+    // change nothing; the edges of X's range are taken.
+    {
+      json r = js(main, pre + R"(
+        const w = window.__VEXA__.window;
+        const out = [];
+        for (const [a, b] of [[0, 100], [100, 0], [-5, 100], [0.4, 100], [32768, 100], [100, 65535], [1e10, 1e10], [-1e10, 100]])
+          out.push(await settle(w.setSize(a, b)));
+        for (const [a, b] of [[32768, 0], [0, -32769], [1e10, 0], [0, -1e10]])
+          out.push(await settle(w.setPosition(a, b)));
+        return out;)");
+      ASSERT_TRUE(r.is_array() && r.size() == 12) << r.dump();
+      EXPECT_EQ(r[0], "rejected: invalid window size 0 x 100: width and height must be finite numbers from 1 to 32767");
+      EXPECT_EQ(r[8], "rejected: invalid window position 32768, 0: x and y must be finite numbers from -32768 to 32767");
+      for (std::size_t i = 0; i < r.size(); ++i)
+        EXPECT_TRUE(r[i].get<std::string>().starts_with(i < 8 ? "rejected: invalid window size " : "rejected: invalid window position "))
+            << i << ": " << r[i];
+      EXPECT_EQ(js(main, "return await window.__VEXA__.window.innerSize();"), json({{"width", 640}, {"height", 360}}));
+      EXPECT_EQ(js(main, "return await window.__VEXA__.window.outerPosition();"), json({{"x", 30}, {"y", 40}}));
+      EXPECT_EQ(js(main, pre + "return [await settle(window.__VEXA__.window.setSize(1, 1)), await settle(window.__VEXA__.window.setPosition(-32768, 32767))];"),
+                json::array({"resolved: null", "resolved: null"}));
+      EXPECT_TRUE(wait_until([&] {
+        XSync(d, False);
+        attrs = x.attributes(*xid);
+        return attrs.width == 1 && attrs.height == 1 && x.root_position(*xid) == std::pair{-32768, 32767};
+      }, 4s)) << attrs.width << "x" << attrs.height;
+    }
     auto monitor = main.current_monitor();
     ASSERT_TRUE(monitor && *monitor);
     EXPECT_EQ((*monitor)->width, static_cast<std::uint32_t>(DisplayWidth(d, DefaultScreen(d))));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "loopback_listener.h"
 #include "solo_process.h"
 
 namespace fs = std::filesystem;
@@ -221,6 +222,27 @@ TEST(SoloPlayer, BrokenMissingOrRelativeFilesLeaveItRunningWithABanner) {
     xdotool({"windowclose", window_arg(p)});
     EXPECT_EQ(p.wait_exit(), 0);
   }
+}
+
+// A file named as a video that is really a list of other media plays nothing
+// it refers to: the loopback server its entries point at is never contacted.
+TEST(SoloPlayer, PlaysOnlyTheLocalFileItWasGiven) {
+  vexa::test_support::LoopbackListener server;
+  ASSERT_NE(server.port(), 0);
+  std::string folder_template = "/tmp/vexa-solo-refs-XXXXXX";
+  const fs::path folder = mkdtemp(folder_template.data());
+  const fs::path playlist = folder / "playlist.mp4";
+  std::ofstream(playlist) << "#EXTM3U\n" << server.url("/playlist.mp4") << "\n";
+  SoloProcess p({.args = {playlist.string()}});
+  ASSERT_TRUE(p.connect_ipc());
+  // Idle with the file in its list: it was tried (loading leaves idle at once).
+  EXPECT_TRUE(eventually(
+      [&] { return server.contacted() || (p.get("playlist-count") == 1 && p.get("idle-active") == true); }));
+  EXPECT_FALSE(server.contacted());
+  EXPECT_EQ(p.get("playlist/0/filename"), playlist.string());  // not replaced by its entries
+  EXPECT_TRUE(p.command({"quit"}));
+  EXPECT_EQ(p.wait_exit(), 0);
+  fs::remove_all(folder);
 }
 
 TEST(SoloPlayer, SoundOnlyAndLoadErrorBannersAppearAfterAFileHasPlayed) {

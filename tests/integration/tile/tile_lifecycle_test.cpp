@@ -22,8 +22,10 @@
 #include "tile/tile_playback.h"
 #include "tile/tile_stacking.h"
 #include "tile/tile_status.h"
+#include "loopback_listener.h"
 #include "tile_test_support.h"
 #include "unplayable_media.h"
+#include "wait_until.h"
 #include "window/passthrough.h"
 #include "window/passthrough_state.h"
 #include "window/tile_surface_list.h"
@@ -32,6 +34,7 @@ namespace vexa {
 namespace {
 
 using namespace vexa::testing;
+using test_support::wait_until;
 
 class Tiles : public ::testing::Test {
  protected:
@@ -265,6 +268,42 @@ TEST_F(Tiles, AFailedCreationLeavesNothingBehind) {
   EXPECT_TRUE(after.is_playing);
   EXPECT_NEAR(after.duration, 10.0, 0.2);
   std::filesystem::remove_all(dir);
+}
+
+// Files named as videos that are really lists of other media: a tile plays
+// the file it was given and nothing it refers to, so the loopback server the
+// references point at is never contacted.
+TEST_F(Tiles, ATilePlaysOnlyTheLocalFileItWasGiven) {
+  test_support::LoopbackListener server;
+  ASSERT_NE(server.port(), 0);
+  std::string folder_template = "/tmp/vexa-tile-refs-XXXXXX";
+  const std::filesystem::path folder = mkdtemp(folder_template.data());
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"playlist.mp4", "#EXTM3U\n" + server.url("/playlist.mp4") + "\n"},
+      {"hls.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + server.url("/segment.ts") + "\n#EXT-X-ENDLIST\n"},
+      {"edl.mp4", "# mpv EDL v0\n" + server.url("/edl.mp4") + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (folder / c.name).string();
+    std::ofstream(path) << c.content;
+    auto created = create_tile(*manager, c.name, path, 0, 0, 400, 300);
+    ASSERT_TRUE(created) << created.error().text();
+    // The player gives up on the file (idle), or has reached out.
+    EXPECT_TRUE(wait_until([&] {
+      if (server.contacted()) return true;
+      auto tiles = manager->tile_map.lock();
+      Tile* tile = find_tile(*tiles, c.name);
+      return tile && mpv_get_flag(tile->mpv, "idle-active").value_or(false);
+    }, std::chrono::seconds(30)));
+    EXPECT_FALSE(server.contacted());
+    ASSERT_TRUE(destroy_tile(*manager, c.name));
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(Tiles, DestroyingPicksTheMostRecentlyActivatedTile) {
