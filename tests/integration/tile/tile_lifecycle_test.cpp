@@ -291,17 +291,20 @@ TEST_F(Tiles, ATilePlaysOnlyTheLocalFileItWasGiven) {
     SCOPED_TRACE(c.name);
     const std::string path = (folder / c.name).string();
     std::ofstream(path) << c.content;
-    auto created = create_tile(*manager, c.name, path, 0, 0, 400, 300);
-    ASSERT_TRUE(created) << created.error().text();
-    // The player gives up on the file (idle), or has reached out.
-    EXPECT_TRUE(wait_until([&] {
-      if (server.contacted()) return true;
-      auto tiles = manager->tile_map.lock();
-      Tile* tile = find_tile(*tiles, c.name);
-      return tile && mpv_get_flag(tile->mpv, "idle-active").value_or(false);
-    }, std::chrono::seconds(30)));
+    // libmpv ends such a file (the creation is refused, its player gone), or a
+    // tile that was made gives up on it (idle); either way nobody reached out.
+    if (auto created = create_tile(*manager, c.name, path, 0, 0, 400, 300)) {
+      EXPECT_TRUE(wait_until([&] {
+        if (server.contacted()) return true;
+        auto tiles = manager->tile_map.lock();
+        Tile* tile = find_tile(*tiles, c.name);
+        return tile && mpv_get_flag(tile->mpv, "idle-active").value_or(false);
+      }, std::chrono::seconds(30)));
+      ASSERT_TRUE(destroy_tile(*manager, c.name));
+    } else {
+      EXPECT_TRUE(created.error().text().starts_with("mpv: loadfile failed for ")) << created.error().text();
+    }
     EXPECT_FALSE(server.contacted());
-    ASSERT_TRUE(destroy_tile(*manager, c.name));
   }
   std::filesystem::remove_all(folder);
 }
