@@ -2,6 +2,8 @@
 
 #include "app_context.h"
 
+#include <gtest/gtest.h>
+
 #include <thread>
 
 namespace vexa::test_support {
@@ -24,7 +26,12 @@ std::expected<int, std::string> run_driven_app(DrivenApp how, std::function<void
                      if (auto ready = how.before_driver(a); !ready) return ready;
                    thread = std::thread([a, &driver, exit_status = how.exit_status] {
                      driver(a);  // returns early on a failed assertion
-                     if (exit_status) (void)platform::post_exit_request(*exit_status);
+                     // A driver that failed before it could end the application
+                     // ends it here, so the test reports instead of hanging.
+                     if (exit_status)
+                       (void)platform::post_exit_request(*exit_status);
+                     else if (::testing::Test::HasFatalFailure())
+                       (void)platform::post_exit_request(1);
                    });
                    return {};
                  })

@@ -69,7 +69,10 @@ void scenario(App app, std::atomic<bool> &reached_end) {
   // Watch the overlay and its children go, in the order the server does it.
   XSelectInput(x.get(), overlay, StructureNotifyMask | SubstructureNotifyMask);
   ASSERT_TRUE(overlay_input_test::enter_explorer_mode(x, overlay));
-  ASSERT_EQ(tile_surfaces(x, overlay), surfaces) << "explorer mode keeps the tiles";
+  // The same surfaces, whatever their stacking after the mode change.
+  ASSERT_EQ(std::set(surfaces.begin(), surfaces.end()),
+            [&] { auto now = tile_surfaces(x, overlay); return std::set(now.begin(), now.end()); }())
+      << "explorer mode keeps the tiles";
 
   reached_end = true;
   ASSERT_TRUE(overlay_input_test::xdotool("key Escape"));
