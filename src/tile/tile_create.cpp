@@ -57,25 +57,6 @@ TileError library_error(LibmpvError error) { return TileError::mpv(MpvCallError:
 
 TileError message_error(std::string text) { return TileError::mpv(MpvCallError::from_message(std::move(text))); }
 
-// The tile options, then the on-screen-display style.
-std::expected<void, TileError> configure_player(MpvPlayer& player, x11::WindowId surface) {
-  // libmpv takes the window id as a positive number below 2^32.
-  const auto wid = static_cast<std::int64_t>(static_cast<std::uint32_t>(surface));
-  std::expected<void, LibmpvError> set = mpv_set_int64(player, "wid", wid);
-  if (set) set = mpv_set_string(player, "vo", "gpu");
-  // So that vo=gpu also plays where the only OpenGL is a software one.
-  if (set) set = mpv_set_string(player, "gpu-sw", "yes");
-  if (set) set = mpv_set_string(player, "hwdec", "auto");
-  if (set) set = mpv_set_string(player, "keep-open", "yes");
-  if (set) set = mpv_set_flag(player, "keepaspect", true);
-  if (set) set = mpv_set_flag(player, "input-default-bindings", false);
-  if (set) set = mpv_set_flag(player, "input-vo-keyboard", false);
-  if (set) set = mpv_set_flag(player, "pause", false);
-  if (!set) return std::unexpected(library_error(set.error()));
-  if (auto styled = apply_tile_osd_style(player); !styled) return std::unexpected(TileError::mpv(styled.error()));
-  return {};
-}
-
 // The normalised path, which must name an existing file that is no folder.
 std::expected<std::string, TileError> existing_media_file(const std::string& path) {
   auto normalized = normalize_media_path(path);
@@ -121,6 +102,25 @@ double wait_duration(MpvPlayer& player) {
 
 }  // namespace
 
+std::expected<void, TileError> configure_tile_player(MpvPlayer& player, x11::WindowId surface) {
+  // libmpv takes the window id as a positive number below 2^32.
+  const auto wid = static_cast<std::int64_t>(static_cast<std::uint32_t>(surface));
+  std::expected<void, LibmpvError> set = mpv_set_int64(player, "wid", wid);
+  if (set) set = mpv_set_string(player, "vo", "gpu");
+  // So that vo=gpu also plays where the only OpenGL is a software one.
+  if (set) set = mpv_set_string(player, "gpu-sw", "yes");
+  if (set) set = mpv_set_string(player, "hwdec", "auto");
+  if (set) set = mpv_set_string(player, "keep-open", "yes");
+  if (set) set = mpv_set_flag(player, "keepaspect", true);
+  if (set) set = mpv_set_flag(player, "input-default-bindings", false);
+  if (set) set = mpv_set_flag(player, "input-vo-keyboard", false);
+  if (set) set = mpv_set_flag(player, "pause", false);
+  if (!set) return std::unexpected(library_error(set.error()));
+  if (auto styled = apply_tile_osd_style(player); !styled) return std::unexpected(TileError::mpv(styled.error()));
+  return {};
+}
+
+
 std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::string id, std::string path,
                                                   std::int32_t x, std::int32_t y, std::int32_t width,
                                                   std::int32_t height) {
@@ -146,7 +146,8 @@ std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::str
   auto created = create_player();
   if (!created) return std::unexpected(library_error(created.error()));
   MpvPlayer player = std::move(*created);
-  if (auto configured = configure_player(player, surface.id()); !configured) return std::unexpected(configured.error());
+  if (auto configured = configure_tile_player(player, surface.id()); !configured)
+    return std::unexpected(configured.error());
 
   // From here a failure stops and detaches the player before it is released.
   auto fail = [&player](TileError error) {

@@ -6,6 +6,8 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrender.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -288,6 +290,7 @@ struct OverlayCompositor::Engine {
     }
 
     void run() {
+        pthread_setname_np(pthread_self(), "vexa-compositor");  // for profiles and the benchmarks
         while (!stop) {
             while (XPending(dpy) > 0) {
                 XEvent event;
