@@ -1,6 +1,6 @@
 // What the program costs while videos play, against libmpv alone.
 //
-// In one run, for N = 1, 4 and 8 tiles (a 1280x720 30 fps H.264 clip each,
+// In one run, for N = 1, 4 and 8 tiles (a 5 minute 1280x720 30 fps H.264 clip each,
 // dropped onto the overlay, so the page holds and draws the tiles), the CPU of
 // the program's whole process tree plus the X server, then the same for N
 // bench_mpv_peer players (the tiles' libmpv options, plain windows of the
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -59,6 +60,7 @@ struct Reading {
   std::vector<long long> drops;       // frame-drop-count per player
   std::vector<long long> decoder_drops;
   double page_updates = 0, page_full = 0, page_mpx = 0;  // per second
+  json page_changes;  // changes of the page's DOM per second, by element and kind
   double counted() const {
     double sum = 0;
     for (const auto &[group, percent] : cpu)
@@ -160,6 +162,37 @@ std::pair<std::map<pid_t, ThreadTime>, std::map<pid_t, ThreadTime>> sample(
 
 const std::string kClip = VEXA_BENCH_CLIP;
 
+// What the page changes in its DOM over `seconds`, per second: by element
+// (tag and classes) and kind (attribute, text, children, an input's value).
+json page_changes(Window page, double seconds) {
+  vexa::test_support::page_script(page, R"(
+    const counts = {};
+    const name = (n) => {
+      const e = n.nodeType === 1 ? n : n.parentElement;
+      return e ? e.tagName.toLowerCase() + [...e.classList].map((c) => '.' + c).join('') : '?';
+    };
+    const count = (k) => { counts[k] = (counts[k] ?? 0) + 1; };
+    const observer = new MutationObserver((list) => {
+      for (const m of list) count(name(m.target) + ' ' + (m.type === 'attributes' ? '@' + m.attributeName : m.type));
+    });
+    observer.observe(document, { subtree: true, attributes: true, characterData: true, childList: true });
+    const value = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value');
+    Object.defineProperty(HTMLInputElement.prototype, 'value', { configurable: true, get: value.get, set(v) {
+      if (String(v) !== value.get.call(this)) count(name(this) + ' value');
+      value.set.call(this, v);
+    } });
+    window.__benchChanges = () => {
+      observer.disconnect();
+      Object.defineProperty(HTMLInputElement.prototype, 'value', value);
+      return counts;
+    };
+    return null;)");
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  json counts = vexa::test_support::page_script(page, "return window.__benchChanges();");
+  for (auto &[key, n] : counts.items()) n = n.get<double>() / seconds;
+  return counts;
+}
+
 // Where the page puts a new tile for a drop centred at (cx, cy) on a
 // 1920 x 1080 screen: 30 % of the width; centres on a 3 x 3 grid keep 8 apart.
 std::pair<int, int> drop_point(int i) { return {320 + 640 * (i % 3), 180 + 360 * (i / 3)}; }
@@ -212,6 +245,7 @@ Reading program_side(App app, Window page, vexa::TileManager &manager, Display *
       r.decoder_drops.push_back(vexa::mpv_get_int64(tile->mpv, "decoder-frame-drop-count").value_or(-1));
     }
   }
+  r.page_changes = page_changes(page, 3);
   // Closed with their own buttons, one after the other, as a user does.
   vexa::test_support::wait_until(
       [&] {
@@ -336,6 +370,7 @@ void run(App app, int rounds, double seconds) {
       std::printf("    page window: %.1f paints/s, %.1f of them whole-window, %.2f Mpx/s;  ratio %.2f\n",
                   program.page_updates, program.page_full, program.page_mpx, program.counted() / peers.counted());
       std::fflush(stdout);
+      std::printf("    page DOM changes/s: %s\n", program.page_changes.dump().c_str());
       ratios[n].push_back(program.counted() / peers.counted());
       web[n].push_back(program.cpu.contains("web process") ? program.cpu.at("web process") : 0);
     }
@@ -349,6 +384,12 @@ void run(App app, int rounds, double seconds) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // Five minutes of a 1280x720 30 fps test pattern, H.264: long enough that a
+  // tile's seek bar moves about a pixel a second, as with a real video.
+  if (!std::filesystem::exists(kClip) &&
+      std::system(("ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=1280x720:rate=30:duration=300"
+                   " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -an '" + kClip + "'").c_str()) != 0)
+    return 1;
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 2;
   const double seconds = argc > 2 ? std::atof(argv[2]) : 10;
   auto status = vexa::test_support::run_driven_app({.invoke_handler = vexa::invoke_handler},
