@@ -60,7 +60,7 @@ struct Reading {
   std::vector<long long> drops;       // frame-drop-count per player
   std::vector<long long> decoder_drops;
   double page_updates = 0, page_full = 0, page_mpx = 0;  // per second
-  json page_changes;  // changes of the page's DOM per second, by element and kind
+  json page_changes;                                     // changes of the page's DOM per second, by element and kind
   double counted() const {
     double sum = 0;
     for (const auto &[group, percent] : cpu)
@@ -388,7 +388,9 @@ int main(int argc, char **argv) {
   // tile's seek bar moves about a pixel a second, as with a real video.
   if (!std::filesystem::exists(kClip) &&
       std::system(("ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=1280x720:rate=30:duration=300"
-                   " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -an '" + kClip + "'").c_str()) != 0)
+                   " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -an '" +
+                   kClip + "'")
+                      .c_str()) != 0)
     return 1;
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 2;
   const double seconds = argc > 2 ? std::atof(argv[2]) : 10;
