@@ -332,7 +332,8 @@ void print(const char *side, const Reading &r) {
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  if (v.empty()) return 0;
+  return (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
 }
 
 void run(App app, int rounds, double seconds) {
