@@ -1,5 +1,7 @@
 // The baseline of bench_first_paint: a bare WebKitGTK window of the
-// launcher's size (520 x 700, undecorated) showing a static page at once.
+// launcher's size (520 x 700, undecorated) showing a static page at once,
+// with text in the launcher's scripts (Japanese and Latin), so that both
+// load the same fonts.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -12,11 +14,12 @@ int main(int argc, char **argv) {
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   GtkWidget *webview = webkit_web_view_new();
   gtk_container_add(GTK_CONTAINER(window), webview);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(webview),
-                            "<!doctype html><body style='margin:0;background:#241020;color:#fff;font:16px sans-serif'>"
-                            "<h1 style='padding:24px'>A static page</h1><p style='padding:0 24px'>Nothing loads after "
-                            "this text; the window shows it as soon as WebKit has painted it.</p></body>",
-                            nullptr);
+  webkit_web_view_load_html(
+      WEBKIT_WEB_VIEW(webview),
+      "<!doctype html><body style='margin:0;background:#241020;color:#fff;font:16px sans-serif'>"
+      "<h1 style='padding:24px'>静的なページ</h1><p style='padding:0 24px'>このあとは何も読み込まない。"
+      "A static page: nothing loads after this text.</p></body>",
+      nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
   gtk_main();
