@@ -1,5 +1,5 @@
-// The command round trip from the page (invoke to answer) with four tiles
-// playing, against a bare echo through the same webview in the same run.
+// The command round trip from the page (invoke to answer) with four dropped
+// tiles playing, against a bare echo through the same webview in the same run.
 // Run: tests/run_x.sh build/bench/bench_command_round_trip (needs vexa_fixtures).
 
 #include <algorithm>
@@ -81,12 +81,18 @@ void run(App app) {
   std::thread([app, manager] {
     vexa::tile_progress_poller([app](const vexa::TileStatus& s) { (void)vexa::emit_tile_status(app, s); }, manager);
   }).detach();
+  // Dropped onto the overlay, so that the page holds the tiles and draws
+  // their controls, as in use.
+  for (int i = 0; i < 4; ++i)
+    (void)vexa::emit_event(app, "overlay:file-drop",
+                           {{"paths", {std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4"}}, {"x", 300 + 440 * i},
+                            {"y", 300}});
   std::string id;
-  for (int i = 0; i < 4; ++i) {
-    json args{{"path", std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4"}, {"x", 100 + 400 * i}, {"y", 100},
-              {"width", 384}, {"height", 216}};
-    json info = json::parse(script(*main, "return await window.__VEXA__.invoke('tile_create', " + args.dump() + ");"));
-    id = info.value("id", "");
+  for (int i = 0; i < 1200 && id.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (script(*main, "return document.querySelectorAll('.video-tile').length;") != "4") continue;
+    auto tiles = manager->tile_map.lock();
+    if (tiles->size() == 4) id = tiles->begin()->first;
   }
   const std::string args = json{{"id", id}, {"volume", 0.5}}.dump();
   const int batches = 200;

@@ -5,6 +5,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -46,16 +47,32 @@ gboolean on_map_event(GtkWidget *widget, GdkEvent *, gpointer data) {
   return FALSE;
 }
 
+// An area GTK painted on the toplevel's own window, in its pixels.
+struct Repaint {
+  CompositingRef state;
+  int x, y, width, height;
+};
+
 // Runs once GDK has flushed the paint of the toplevel that asked for it.
 gboolean repaint_after_gtk(gpointer data) {
-  auto *ref = static_cast<CompositingRef *>(data);
-  if ((*ref)->compositor) (*ref)->compositor->request_repaint();
+  auto *r = static_cast<Repaint *>(data);
+  if (r->state->compositor) r->state->compositor->request_repaint(r->x, r->y, r->width, r->height);
   return G_SOURCE_REMOVE;
 }
 
-gboolean on_toplevel_draw(GtkWidget *, cairo_t *, gpointer data) {
-  g_idle_add_full(G_PRIORITY_LOW, repaint_after_gtk, new CompositingRef(*static_cast<CompositingRef *>(data)),
-                  [](gpointer p) { delete static_cast<CompositingRef *>(p); });
+// GTK's paint of the toplevel's own window covers what the compositor put
+// there: that area is composited again. Paints of the page's native window
+// (a child) reach the compositor as damage of that child instead.
+gboolean on_toplevel_draw(GtkWidget *widget, cairo_t *cr, gpointer data) {
+  GdkWindow *own = gtk_widget_get_window(widget);
+  if (!gtk_cairo_should_draw_window(cr, own)) return FALSE;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  const int scale = gdk_window_get_scale_factor(own);
+  const int x = static_cast<int>(std::floor(x1)) * scale, y = static_cast<int>(std::floor(y1)) * scale;
+  auto *repaint = new Repaint{*static_cast<CompositingRef *>(data), x, y,
+                              static_cast<int>(std::ceil(x2)) * scale - x, static_cast<int>(std::ceil(y2)) * scale - y};
+  g_idle_add_full(G_PRIORITY_LOW, repaint_after_gtk, repaint, [](gpointer p) { delete static_cast<Repaint *>(p); });
   return FALSE;
 }
 

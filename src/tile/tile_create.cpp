@@ -60,29 +60,6 @@ TileError library_error(LibmpvError error) { return TileError::mpv(MpvCallError:
 
 TileError message_error(std::string text) { return TileError::mpv(MpvCallError::from_message(std::move(text))); }
 
-// The tile options, then the on-screen-display style.
-std::expected<void, TileError> configure_player(MpvPlayer& player, x11::WindowId surface) {
-  // libmpv takes the window id as a positive number below 2^32.
-  const auto wid = static_cast<std::int64_t>(static_cast<std::uint32_t>(surface));
-  std::expected<void, LibmpvError> set = mpv_set_int64(player, "wid", wid);
-  if (set) set = mpv_set_string(player, "vo", "gpu");
-  // So that vo=gpu also plays where the only OpenGL is a software one.
-  if (set) set = mpv_set_string(player, "gpu-sw", "yes");
-  if (set) set = mpv_set_string(player, "hwdec", "auto");
-  if (set) set = mpv_set_string(player, "keep-open", "yes");
-  // A tile plays the local file it was given: a file that is really a
-  // playlist, an EDL or an HLS list must not lead it to other media or out to
-  // the network.
-  if (set) set = mpv_set_string(player, "access-references", "no");
-  if (set) set = mpv_set_flag(player, "keepaspect", true);
-  if (set) set = mpv_set_flag(player, "input-default-bindings", false);
-  if (set) set = mpv_set_flag(player, "input-vo-keyboard", false);
-  if (set) set = mpv_set_flag(player, "pause", false);
-  if (!set) return std::unexpected(library_error(set.error()));
-  if (auto styled = apply_tile_osd_style(player); !styled) return std::unexpected(TileError::mpv(styled.error()));
-  return {};
-}
-
 // The normalised path, which must name an existing regular file (links
 // followed): a folder, a device or a FIFO is no media file.
 std::expected<std::string, TileError> existing_media_file(const std::string& path) {
@@ -118,6 +95,28 @@ double wait_duration(MpvPlayer& player) {
 
 }  // namespace
 
+std::expected<void, TileError> configure_tile_player(MpvPlayer& player, x11::WindowId surface) {
+  // libmpv takes the window id as a positive number below 2^32.
+  const auto wid = static_cast<std::int64_t>(static_cast<std::uint32_t>(surface));
+  std::expected<void, LibmpvError> set = mpv_set_int64(player, "wid", wid);
+  if (set) set = mpv_set_string(player, "vo", "gpu");
+  // So that vo=gpu also plays where the only OpenGL is a software one.
+  if (set) set = mpv_set_string(player, "gpu-sw", "yes");
+  if (set) set = mpv_set_string(player, "hwdec", "auto");
+  if (set) set = mpv_set_string(player, "keep-open", "yes");
+  // A tile plays the local file it was given: a file that is really a
+  // playlist, an EDL or an HLS list must not lead it to other media or out to
+  // the network.
+  if (set) set = mpv_set_string(player, "access-references", "no");
+  if (set) set = mpv_set_flag(player, "keepaspect", true);
+  if (set) set = mpv_set_flag(player, "input-default-bindings", false);
+  if (set) set = mpv_set_flag(player, "input-vo-keyboard", false);
+  if (set) set = mpv_set_flag(player, "pause", false);
+  if (!set) return std::unexpected(library_error(set.error()));
+  if (auto styled = apply_tile_osd_style(player); !styled) return std::unexpected(TileError::mpv(styled.error()));
+  return {};
+}
+
 std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::string id, std::string path,
                                                   std::int32_t x, std::int32_t y, std::int32_t width,
                                                   std::int32_t height) {
@@ -143,7 +142,8 @@ std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::str
   auto created = create_player();
   if (!created) return std::unexpected(library_error(created.error()));
   MpvPlayer player = std::move(*created);
-  if (auto configured = configure_player(player, surface.id()); !configured) return std::unexpected(configured.error());
+  if (auto configured = configure_tile_player(player, surface.id()); !configured)
+    return std::unexpected(configured.error());
 
   // From here a failure stops and detaches the player before it is released.
   auto fail = [&player](TileError error) {

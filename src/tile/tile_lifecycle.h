@@ -52,6 +52,11 @@ std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::str
                                                   std::int32_t x, std::int32_t y, std::int32_t width,
                                                   std::int32_t height);
 
+// Sets a new tile's libmpv options (rendering into `surface`, software
+// OpenGL allowed, kept open at the end, no default bindings, playing), then
+// the on-screen-display style. Error: Mpv {library} for an option refused.
+std::expected<void, TileError> configure_tile_player(MpvPlayer& player, x11::WindowId surface);
+
 // Unregisters the tile (map, z_order; the most recent remaining tile of
 // z_order becomes active when it was the active one), tears it down, restacks
 // and prunes, counts a click-through change, ends any drag, refreshes the

@@ -6,9 +6,12 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrender.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -51,7 +54,8 @@ struct OverlayCompositor::Engine {
     std::vector<Window> stacking;  // bottom first
     bool stacking_dirty = true;
     std::atomic<bool> stop{false};
-    std::atomic<bool> repaint_requested{false};
+    std::mutex requests_mutex;
+    std::vector<XRectangle> requested;  // areas to repaint, from other threads
     std::thread thread;
 
     Engine(XDisplay&& connection, Window overlay_window)
@@ -288,13 +292,19 @@ struct OverlayCompositor::Engine {
     }
 
     void run() {
+        pthread_setname_np(pthread_self(), "vexa-compositor");  // for profiles and the benchmarks
         while (!stop) {
             while (XPending(dpy) > 0) {
                 XEvent event;
                 XNextEvent(dpy, &event);
                 handle(event);
             }
-            if (repaint_requested.exchange(false)) add_everything();
+            std::vector<XRectangle> areas;
+            {
+                std::lock_guard lock(requests_mutex);
+                areas.swap(requested);
+            }
+            for (const XRectangle& a : areas) add_area(a.x, a.y, a.width, a.height);
             if (have_pending) paint();
             display.wait(std::chrono::milliseconds(-1));
         }
@@ -376,9 +386,13 @@ OverlayCompositor::OverlayCompositor(OverlayCompositor&&) noexcept = default;
 OverlayCompositor& OverlayCompositor::operator=(OverlayCompositor&&) noexcept = default;
 OverlayCompositor::~OverlayCompositor() = default;
 
-void OverlayCompositor::request_repaint() {
-    if (!engine_) return;
-    engine_->repaint_requested = true;
+void OverlayCompositor::request_repaint(int x, int y, int width, int height) {
+    if (!engine_ || width <= 0 || height <= 0) return;
+    {
+        std::lock_guard lock(engine_->requests_mutex);
+        engine_->requested.push_back({static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(width),
+                                      static_cast<unsigned short>(height)});
+    }
     engine_->display.wake();
 }
 

@@ -40,9 +40,9 @@ public:
     // by the server again) and closes the connection.
     ~OverlayCompositor();
 
-    // Repaints the whole overlay soon, e.g. after something else drew on the
-    // toplevel itself. Safe from any thread.
-    void request_repaint();
+    // Repaints that area of the overlay (its pixels) soon, e.g. after
+    // something else drew there on the toplevel itself. Safe from any thread.
+    void request_repaint(int x, int y, int width, int height);
 
 private:
     struct Engine;
