@@ -324,11 +324,15 @@ describe('rotation', () => {
 });
 
 describe('double click expand', () => {
+  // Clicks with these time stamps; the clock the handler would read says
+  // they came long apart, as on a page busy between them.
   async function clicksAt(container, times) {
     const now = vi.spyOn(Date, 'now');
-    for (const t of times) {
-      now.mockReturnValue(t);
-      await fireEvent.click(q(container, '.move-overlay'));
+    for (const [i, t] of times.entries()) {
+      now.mockReturnValue(t + 1000 * i);
+      const click = new MouseEvent('click', { bubbles: true, cancelable: true });
+      Object.defineProperty(click, 'timeStamp', { value: t });
+      await fireEvent(q(container, '.move-overlay'), click);
     }
     await flush();
     now.mockRestore();
@@ -338,6 +342,8 @@ describe('double click expand', () => {
     [[1000, 1349], 1],
     [[1000, 1350], 0],
     [[1000, 1100, 1200], 1],
+    [[100], 0],
+    [[100, 300], 1],
   ])('clicks at %j toggle %d time(s)', async (times, toggles) => {
     bridge.answer('tile_toggle_expand', { x: 100, y: 100, width: 400, height: 236 });
     const { container } = mountWithRecord(VideoTile);
