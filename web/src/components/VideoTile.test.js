@@ -125,6 +125,35 @@ describe('move drag', () => {
     expect(current()).toMatchObject({ x: 105, y: 105 });
   });
 
+  // A double click's second press: its drag meets the tile's expansion.
+  const expanded = { isExpanded: true, x: 0, y: 0, width: 1920, height: 1080 };
+  it.each([
+    ['before the drag begins', 'focus'],
+    ['during the drag', 'drag'],
+    ['while the final tile_move is under way', 'final'],
+  ])('a tile that expands %s keeps the expanded frame', async (_, when) => {
+    consoleErrors();
+    const activate = bridge.defer('tile_activate');
+    const move = bridge.defer('tile_move');
+    const { container } = mountWithRecord(VideoTile, { x: 100, y: 100 });
+    pointer(q(container, '.move-overlay'), 'pointerdown', { x: 10, y: 10 });
+    await flush();
+    if (when === 'focus') tiles.update((list) => list.map((t) => ({ ...t, ...expanded })));
+    activate.resolve(null);
+    await flush();
+    if (when === 'drag') tiles.update((list) => list.map((t) => ({ ...t, ...expanded })));
+    pointer(window, 'pointermove', { x: 60, y: 60, buttons: 0 });
+    await flush();
+    if (when === 'final') {
+      expect(bridge.callsOf('tile_move')).toEqual([{ id: 't1', x: 100, y: 100 }]);
+      tiles.update((list) => list.map((t) => ({ ...t, ...expanded })));
+      move.reject('native: cannot move expanded tile');
+      await flush();
+    }
+    expect(bridge.callsOf('tile_move')).toEqual(when === 'final' ? [{ id: 't1', x: 100, y: 100 }] : []);
+    expect(current()).toMatchObject(expanded);
+  });
+
   it('a failed focus begins no drag', async () => {
     consoleErrors();
     bridge.reject('tile_activate', 'tile not found: t1');
