@@ -1,8 +1,8 @@
 // The page as the real webview draws it and real input reaches it, in the
 // running application: no webview menu and no reload in either window; the
 // file dialog as a modal child of the window that opened it; the seek thumb
-// dragged with the pointer; a double click on a busy page; the side panel
-// and a tile beside it; the control bar of the narrowest tile.
+// dragged with the pointer; the side panel and a tile beside it; a double
+// click on a busy page; the control bar of the narrowest tile.
 #include "app_harness.h"
 #include "ipc/dispatcher.h"
 #include "lib/run_app.h"
@@ -163,13 +163,27 @@ void scenario(App app) {
     ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(dialog)));
     ASSERT_TRUE(xdotool("mousemove " + point(screen_w - 100, screen_h - 100) + " sleep 0.2 click 1 sleep 0.3"));
     EXPECT_EQ(x.input_focus(), dialog) << "the press on the overlay took the keyboard";
-    ASSERT_TRUE(xdotool("type --delay 20 " + std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4"));
+    // The dialog's location entry (Ctrl+L), emptied, then the path.
+    ASSERT_TRUE(xdotool("key ctrl+l sleep 0.2 key ctrl+a BackSpace type --delay 20 " + std::string(VEXA_FIXTURES_DIR) +
+                        "/video_audio.mp4"));
     ASSERT_TRUE(xdotool("sleep 0.3 key Return"));
   }
   const Rect placed = new_tile_rect(screen_w / 2, screen_h / 2, screen_w, screen_h);
   ASSERT_TRUE(wait_until([&] { return only_tile_rect(*main) == placed; }, kLong)) << page_tiles(*main);
   EXPECT_TRUE(main->is_alive());
   EXPECT_EQ(x.mapped_window_named(kDialogTitle), 0u);
+
+  // The side panel as drawn: the new tile, moved under its lower part (below
+  // its nominal guard), hides it, and the tile's top left corner takes
+  // presses. The tile stays there for the rest.
+  const Rect tile{100, panel->y + panel->height - 20, placed.width, placed.height};
+  ASSERT_TRUE(pointer_drag(placed.x + placed.width / 2, placed.y + placed.height / 2, tile.x + tile.width / 2,
+                           tile.y + tile.height / 2));
+  ASSERT_TRUE(wait_until([&] { return only_tile_rect(*main) == tile; }, kLong)) << page_tiles(*main);
+  EXPECT_EQ(count_of(*main, ".movie-left-panel"), 0) << "panel " << *panel << ", tile " << tile;
+  EXPECT_EQ(page_script(*main, "return !!document.elementFromPoint(" + std::to_string(tile.x + 8) + ", " +
+                                   std::to_string(tile.y + 8) + ")?.closest('.video-tile');"),
+            true);
 
   // Paused, its seek thumb dragged 150 px to the right: the tile is sought
   // there, and the thumb and the time stay there.
@@ -214,9 +228,9 @@ void scenario(App app) {
       << page_script(*main, "return window.__keys;");
   page_script(*main, "location.reload(); return null;");
   on_main_thread([] {});
-  EXPECT_EQ(page_script(*main, "return window.__kept;"), "yes");
-  EXPECT_EQ(only_tile_rect(*main), placed);
+  EXPECT_EQ(only_tile_rect(*main), tile);
   EXPECT_EQ(count_of(*main, ".video-tile.active .control-bar .seek"), 1);
+  EXPECT_EQ(page_script(*main, "return window.__kept;"), "yes");
 
   // A double click while the page is busy after the first click: the two
   // clicks came 120 ms apart, so the tile fills the screen.
@@ -228,24 +242,13 @@ void scenario(App app) {
       while (performance.now() < end) {}
     });
     return null;)");
-  const std::string double_click = "mousemove " + point(placed.x + placed.width / 2, placed.y + placed.height / 2) +
+  const std::string double_click = "mousemove " + point(tile.x + tile.width / 2, tile.y + tile.height / 2) +
                                    " sleep 0.2 click --repeat 2 --delay 120 1 sleep 0.3 mousemove_relative 5 5";
   ASSERT_TRUE(xdotool(double_click));
   EXPECT_TRUE(wait_until([&] { return only_tile_rect(*main) == Rect{0, 0, screen_w, screen_h}; }, kLong))
       << page_tiles(*main);
   ASSERT_TRUE(xdotool(double_click));
-  ASSERT_TRUE(wait_until([&] { return only_tile_rect(*main) == placed; }, kLong)) << page_tiles(*main);
-
-  // The side panel as drawn: a tile moved under its lower part, below its
-  // nominal guard, hides it, and the tile's top left corner takes presses.
-  const Rect under_panel{100, panel->y + panel->height - 20, placed.width, placed.height};
-  ASSERT_TRUE(pointer_drag(placed.x + placed.width / 2, placed.y + placed.height / 2,
-                           under_panel.x + placed.width / 2, under_panel.y + placed.height / 2));
-  ASSERT_TRUE(wait_until([&] { return only_tile_rect(*main) == under_panel; }, kLong)) << page_tiles(*main);
-  EXPECT_EQ(count_of(*main, ".movie-left-panel"), 0) << "panel " << *panel << ", tile " << under_panel;
-  EXPECT_EQ(page_script(*main, "return !!document.elementFromPoint(" + std::to_string(under_panel.x + 8) + ", " +
-                                   std::to_string(under_panel.y + 8) + ")?.closest('.video-tile');"),
-            true);
+  ASSERT_TRUE(wait_until([&] { return only_tile_rect(*main) == tile; }, kLong)) << page_tiles(*main);
 
   // The narrowest tile: its control bar ends at the tile's right edge, and a
   // click where the bar's A-B button would lie beyond it does not reach it.
@@ -255,9 +258,9 @@ void scenario(App app) {
     const auto edge = element_rect(*main, ".video-tile .edge-r");
     ASSERT_TRUE(edge);
     const int hx = edge->x + edge->width / 2, hy = edge->y + edge->height / 2;
-    ASSERT_TRUE(pointer_drag(hx, hy, hx - placed.width, hy));
+    ASSERT_TRUE(pointer_drag(hx, hy, hx - tile.width, hy));
   }
-  const Rect narrow{under_panel.x, under_panel.y, 120, placed.height};
+  const Rect narrow{tile.x, tile.y, 120, tile.height};
   ASSERT_TRUE(wait_until([&] { return only_tile_rect(*main) == narrow; }, kLong)) << page_tiles(*main);
   const json outside = page_script(*main, R"(const bar = document.querySelector('.video-tile .control-bar');
     const b = bar.getBoundingClientRect();
@@ -278,6 +281,10 @@ void scenario(App app) {
     EXPECT_EQ(count_of(*main, ".video-tile .ctrl-btn.pin"), 0) << "the click beyond the tile switched A-B on";
   }
   EXPECT_EQ(page_script(*main, "return window.__kept;"), "yes") << "the page was loaded again";
+
+  // Closed as a user closes it, so no player is left for the loop's end.
+  ASSERT_TRUE(click_element(*main, ".video-tile .tile-close"));
+  EXPECT_TRUE(wait_until([&] { return count_of(*main, ".video-tile") == 0; }, kLong));
 }
 
 TEST(PageInTheWebview, MenusReloadsTheDialogTheSeekDragDoubleClicksThePanelAndTheNarrowBarBehave) {
