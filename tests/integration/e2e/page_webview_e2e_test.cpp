@@ -4,12 +4,10 @@
 // dragged with the pointer; the side panel and a tile beside it; a double
 // click on a busy page; the control bar of the narrowest tile.
 #include "app_harness.h"
-#include "ipc/dispatcher.h"
-#include "lib/run_app.h"
 #include "overlay_page.h"
 #include "page_script.h"
-#include "platform/x_threads.h"
 #include "pointer.h"
+#include "program_scenario.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -288,16 +286,7 @@ void scenario(App app) {
 }
 
 TEST(PageInTheWebview, MenusReloadsTheDialogTheSeekDragDoubleClicksThePanelAndTheNarrowBarBehave) {
-  platform::init_x_threads();
-  bool finished = false;
-  auto status = test_support::run_driven_app(
-      {.invoke_handler = invoke_handler, .before_driver = setup_launcher_window}, [&](App app) {
-        scenario(app);  // returns early on a failed assertion
-        finished = true;
-      });
-  ASSERT_TRUE(status) << status.error();
-  EXPECT_EQ(*status, 0);
-  EXPECT_TRUE(finished);
+  e2e::run_program_scenario(scenario);
 }
 
 }  // namespace
