@@ -174,7 +174,8 @@ void on_launch_solo(App& app, Invocation& call) {
 // The asynchronous three: the call moves into a worker task, which takes the
 // values and answers when the body ends.
 void on_pick_video_file(App&, Invocation& call) {
-  platform::spawn_worker_task([call = std::move(call)]() mutable { finish(call, pick_video_file()); });
+  platform::spawn_worker_task(
+      [call = std::move(call)]() mutable { finish(call, pick_video_file(call.window_label)); });
 }
 
 void on_fetch_promo_content(App& app, Invocation& call) {

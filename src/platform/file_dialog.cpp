@@ -1,5 +1,6 @@
 #include "file_dialog.h"
 
+#include "detail/app_core.h"
 #include "event_loop.h"
 
 #include <gtk/gtk.h>
@@ -47,15 +48,28 @@ void on_response(GtkNativeDialog *dialog, gint response, gpointer data) {
   run->answer.set_value(std::move(path));
 }
 
+// The window labelled `label` while it stands, else null (main thread).
+GtkWindow *window_labelled(const std::string &label) {
+  detail::AppCore *core = detail::app_core();
+  if (!core) return nullptr;
+  std::lock_guard lock(core->windows_mutex);
+  auto it = core->windows.find(label);
+  return it != core->windows.end() && it->second->alive ? GTK_WINDOW(it->second->window) : nullptr;
+}
+
 }  // namespace
 
-std::expected<std::optional<std::string>, std::string> pick_file(FileDialogOptions options) {
+std::expected<std::optional<std::string>, std::string> pick_file(FileDialogOptions options, std::string owner) {
   if (is_main_thread()) return std::unexpected(std::string("the file dialog cannot be awaited on the main thread"));
   auto run = std::make_unique<DialogRun>();
   auto future = run->answer.get_future();
-  auto sent = send_to_event_loop([options = std::move(options), run = run.release()]() mutable {
-    run->dialog = gtk_file_chooser_native_new(options.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
+  auto sent = send_to_event_loop([options = std::move(options), owner = std::move(owner), run = run.release()]() mutable {
+    // A modal child of the window that asked: a press there cannot take the
+    // keyboard back from the open dialog.
+    GtkWindow *parent = window_labelled(owner);
+    run->dialog = gtk_file_chooser_native_new(options.title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
                                               nullptr);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(run->dialog), parent != nullptr);
     for (const FileFilter &f : options.filters) {
       GtkFileFilter *filter = gtk_file_filter_new();
       gtk_file_filter_set_name(filter, f.name.c_str());

@@ -46,6 +46,9 @@ void composite_only_damage(WebKitWebView *webview) {
 
 // Only our own origin may load, in any frame; about:blank and srcdoc frames
 // inherit their parent's origin. Links aimed at a new window go to the opener.
+// A reload or a history step would start the page again from nothing while
+// the native tiles it controls play on, whatever asked for it (keys, the
+// back and forward mouse buttons, a script), so neither is let through.
 gboolean decide_policy(WebKitWebView *, WebKitPolicyDecision *decision, WebKitPolicyDecisionType type, gpointer) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
     return FALSE;
@@ -58,11 +61,19 @@ gboolean decide_policy(WebKitWebView *, WebKitPolicyDecision *decision, WebKitPo
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (is_app_origin(target) || target == "about:blank" || target == "about:srcdoc") {
+  const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+  const bool restarts = kind == WEBKIT_NAVIGATION_TYPE_RELOAD || kind == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
+  if (!restarts && (is_app_origin(target) || target == "about:blank" || target == "about:srcdoc")) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
   }
+  return TRUE;
+}
+
+// The program has no context menu; the webview's own one (Back, Forward,
+// Stop, Reload) never opens.
+gboolean refuse_context_menu(WebKitWebView *, WebKitContextMenu *, GdkEvent *, WebKitHitTestResult *, gpointer) {
   return TRUE;
 }
 
@@ -195,6 +206,7 @@ std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definitio
   }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->webview));
   g_signal_connect(host->webview, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+  g_signal_connect(host->webview, "context-menu", G_CALLBACK(refuse_context_menu), nullptr);
   if (definition.drag_drop_enabled) install_drag_drop(*host);
 
   WindowHost *raw = host.get();

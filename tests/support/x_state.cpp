@@ -52,27 +52,22 @@ std::vector<unsigned long> XConnection::cardinals(::Window window, const char *n
   return out;
 }
 
-namespace {
-
-// Mapped children of the root, in stacking order (bottom first).
-std::vector<::Window> mapped_toplevels(Display *d) {
+std::vector<::Window> XConnection::mapped_toplevels() const {
   ::Window root, parent, *children = nullptr;
   unsigned int n = 0;
   std::vector<::Window> out;
-  XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n);
+  XQueryTree(d_, DefaultRootWindow(d_), &root, &parent, &children, &n);
   for (unsigned int i = 0; i < n; ++i) {
     XWindowAttributes a;
-    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) out.push_back(children[i]);
+    if (XGetWindowAttributes(d_, children[i], &a) && a.map_state == IsViewable) out.push_back(children[i]);
   }
   if (children) XFree(children);
   return out;
 }
 
-}  // namespace
-
 std::vector<::Window> XConnection::mapped_windows_of(pid_t pid) const {
   std::vector<::Window> out;
-  for (::Window w : mapped_toplevels(d_)) {
+  for (::Window w : mapped_toplevels()) {
     auto owner = cardinals(w, "_NET_WM_PID", XA_CARDINAL);
     if (!owner.empty() && static_cast<pid_t>(owner[0]) == pid) out.push_back(w);
   }
@@ -80,7 +75,7 @@ std::vector<::Window> XConnection::mapped_windows_of(pid_t pid) const {
 }
 
 ::Window XConnection::mapped_window_named(const std::string &title) const {
-  for (::Window w : mapped_toplevels(d_)) {
+  for (::Window w : mapped_toplevels()) {
     XTextProperty name;
     if (!XGetWMName(d_, w, &name)) continue;
     char **list = nullptr;
@@ -102,6 +97,23 @@ std::vector<::Window> XConnection::children_top_first(::Window parent) const {
   if (list) XFree(list);
   std::reverse(out.begin(), out.end());
   return out;
+}
+
+::Window XConnection::transient_for(::Window window) const {
+  ::Window owner = 0;
+  return XGetTransientForHint(d_, window, &owner) ? owner : 0;
+}
+
+bool XConnection::has_wm_state(::Window window, const char *state) const {
+  const auto states = cardinals(window, "_NET_WM_STATE", XA_ATOM);
+  return std::find(states.begin(), states.end(), XInternAtom(d_, state, False)) != states.end();
+}
+
+::Window XConnection::input_focus() const {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d_, &focus, &revert);
+  return focus;
 }
 
 bool XConnection::has_class(::Window window, const char *res_class) const {

@@ -32,9 +32,9 @@ platform::FileDialogOptions video_file_dialog_options() {
   };
 }
 
-std::expected<std::optional<std::string>, std::string> pick_video_file() {
+std::expected<std::optional<std::string>, std::string> pick_video_file(std::string caller) {
   DialogOpenFlag open;
-  return platform::pick_file(video_file_dialog_options());
+  return platform::pick_file(video_file_dialog_options(), std::move(caller));
 }
 
 }  // namespace vexa

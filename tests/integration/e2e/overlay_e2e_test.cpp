@@ -8,11 +8,10 @@
 // tile's child surface beneath the page, the overlay's input shape).
 #include "app_harness.h"
 #include "drag_source.h"
-#include "ipc/dispatcher.h"
-#include "lib/run_app.h"
+#include "overlay_page.h"
 #include "page_script.h"
-#include "platform/x_threads.h"
 #include "pointer.h"
+#include "program_scenario.h"
 #include "unplayable_media.h"
 #include "wait_until.h"
 
@@ -25,18 +24,24 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace vexa {
 namespace {
 
+using e2e::click_element;
 using e2e::DragSource;
+using e2e::element_rect;
+using e2e::has_class;
+using e2e::new_tile_rect;
+using e2e::only_tile_rect;
+using e2e::page_tiles;
+using e2e::point;
 using e2e::pointer_drag;
+using e2e::Rect;
 using e2e::xdotool;
 using nlohmann::json;
 using platform::App;
@@ -48,63 +53,6 @@ using test_support::XConnection;
 constexpr auto kLong = std::chrono::seconds(60);
 constexpr int kControlBar = 36;
 constexpr const char *kSurfaceClass = "VexaPlayerQZVChildSurface";
-
-struct Rect {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const Rect &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Rect &r) {
-  return out << r.x << "," << r.y << " " << r.width << "x" << r.height;
-}
-
-// The rectangle of a new tile centred on (cx, cy): 30 % of the screen width
-// at 16:9, kept inside the screen.
-Rect new_tile_rect(int cx, int cy, int screen_w, int screen_h) {
-  const int w = static_cast<int>(std::floor(screen_w * 0.3 + 0.5));
-  const int h = static_cast<int>(std::floor(w / (16.0 / 9.0) + 0.5));
-  const int x = static_cast<int>(std::floor(cx - w / 2.0 + 0.5));
-  const int y = static_cast<int>(std::floor(cy - h / 2.0 + 0.5));
-  return {std::clamp(x, 0, screen_w - w), std::clamp(y, 0, screen_h - h), w, h};
-}
-
-// Where the first element matching `selector` lies on the page.
-std::optional<Rect> element_rect(Window page, const std::string &selector) {
-  const json r = page_script(page, "const e = document.querySelector(" + json(selector).dump() +
-                                       "); if (!e) return null; const b = e.getBoundingClientRect();"
-                                       " return [b.x, b.y, b.width, b.height].map(Math.round);");
-  if (!r.is_array() || r.size() != 4) return std::nullopt;
-  return Rect{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
-}
-
-std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
-
-// The page's tile frames: their placement (inline style) and what they show.
-json page_tiles(Window page) {
-  return page_script(page, R"(
-    return [...document.querySelectorAll('.video-tile')].map((t) => {
-      const bar = t.querySelector('.control-bar');
-      return {
-        rect: [t.style.left, t.style.top, t.style.width, t.style.height].map((v) => parseFloat(v)),
-        classes: [...t.classList],
-        barShown: !!bar && getComputedStyle(bar).visibility === 'visible' && bar.getBoundingClientRect().height > 0,
-        play: bar ? bar.querySelector('.ctrl-btn').textContent : null,
-        time: bar ? bar.querySelector('.time-label').textContent : null,
-      };
-    });)");
-}
-
-bool has_class(const json &tile, const char *name) {
-  const json &classes = tile["classes"];
-  return std::find(classes.begin(), classes.end(), name) != classes.end();
-}
-
-std::optional<Rect> only_tile_rect(Window page) {
-  const json tiles = page_tiles(page);
-  if (!tiles.is_array() || tiles.size() != 1) return std::nullopt;
-  const json &r = tiles[0]["rect"];
-  return Rect{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
-}
 
 std::vector<::Window> surfaces(const XConnection &x, ::Window overlay) {
   std::vector<::Window> out;
@@ -166,15 +114,9 @@ void scenario(App app) {
   ASSERT_TRUE(test_support::wait_for_page(*launcher, kLong));
   const ::Window launcher_xid = launcher->native_handle().value_or(0);
   ASSERT_EQ(mapped(), std::vector<::Window>{launcher_xid});
-  auto origin = launcher->inner_position();
-  ASSERT_TRUE(origin);
   ASSERT_EQ(page_script(*launcher, "return document.querySelector('.modes .mode .mode__title').textContent;"),
             "多重プレイヤー");
-  auto button = element_rect(*launcher, ".modes .mode");
-  ASSERT_TRUE(button);
-  ASSERT_TRUE(xdotool("mousemove " + point(static_cast<int>(origin->x) + button->x + button->width / 2,
-                                           static_cast<int>(origin->y) + button->y + button->height / 2) +
-                      " sleep 0.1 click 1"));
+  ASSERT_TRUE(click_element(*launcher, ".modes .mode"));
 
   // "main" covers the screen; the launcher is gone.
   std::optional<Window> main;
@@ -280,12 +222,7 @@ void scenario(App app) {
   // watched among the overlay's children, not asked about once it may be gone.
   const std::vector<::Window> surface = surfaces(x, overlay);
   ASSERT_EQ(surface.size(), 1u);
-  {
-    auto close = element_rect(*main, ".video-tile .tile-close");
-    ASSERT_TRUE(close);
-    ASSERT_TRUE(xdotool("mousemove " + point(close->x + close->width / 2, close->y + close->height / 2) +
-                        " sleep 0.2 click 1"));
-  }
+  ASSERT_TRUE(click_element(*main, ".video-tile .tile-close"));
   EXPECT_TRUE(wait_until([&] {
     const auto children = x.children_top_first(overlay);
     return page_script(*main, "return document.querySelectorAll('.video-tile').length;") == 0 &&
@@ -306,16 +243,7 @@ void scenario(App app) {
 }
 
 TEST(OverlayEndToEnd, LauncherOpensTheOverlayAndADroppedFileBecomesATileThatTheUserHandles) {
-  platform::init_x_threads();
-  bool finished = false;
-  auto status = test_support::run_driven_app(
-      {.invoke_handler = invoke_handler, .before_driver = setup_launcher_window}, [&](App app) {
-        scenario(app);  // returns early on a failed assertion
-        finished = true;
-      });
-  ASSERT_TRUE(status) << status.error();
-  EXPECT_EQ(*status, 0);
-  EXPECT_TRUE(finished);
+  e2e::run_program_scenario(scenario);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@ import { fireEvent } from '@testing-library/svelte';
 import ControlBar from './ControlBar.svelte';
 import { formatTime } from './formatTime.js';
 import { installFakeBridge, flush } from '../test/fakeBridge.js';
-import { isSeeking, tiles } from '../lib/stores.js';
+import { addSeeking, isSeeking, removeSeeking, tiles } from '../lib/stores.js';
 import { consoleErrors, current, mountWithRecord, pointer, tileRecord } from './tileTestKit.js';
 
 let bridge;
@@ -161,41 +161,35 @@ describe('what the bar shows', () => {
 });
 
 describe('seek slider and the seeking set', () => {
-  // jsdom has no pointer capture: a stand-in that holds ids, or refuses.
-  function stubCapture(fails = false) {
-    const held = new Set();
-    const release = vi.fn((id) => held.delete(id));
-    Object.assign(Element.prototype, {
-      setPointerCapture(id) {
-        if (fails) throw new DOMException('no such pointer', 'NotFoundError');
-        held.add(id);
-      },
-      hasPointerCapture: (id) => held.has(id),
-      releasePointerCapture: release,
-    });
-    onTestFinished(() => {
-      for (const name of ['setPointerCapture', 'hasPointerCapture', 'releasePointerCapture']) delete Element.prototype[name];
-    });
-    return release;
+  // The webview's own slider drag needs the pointer: nothing is captured.
+  function noCapture() {
+    const capture = vi.fn();
+    Element.prototype.setPointerCapture = capture;
+    onTestFinished(() => delete Element.prototype.setPointerCapture);
+    return capture;
   }
 
-  it.each(['pointerup', 'pointercancel', 'lostpointercapture'])('a press holds the tile in the set until %s', (end) => {
-    const release = stubCapture();
+  it.each(['pointerup', 'pointercancel'])('a press holds the tile in the set until %s of its pointer on the window', (end) => {
+    const capture = noCapture();
     const { container } = mountWithRecord(ControlBar);
     const seek = byTitle(container, 'シーク');
     pointer(seek, 'pointerdown', { id: 4 });
     expect(isSeeking('t1')).toBe(true);
-    pointer(seek, end, { id: 4 });
+    pointer(window, end, { id: 5 });
+    expect(isSeeking('t1')).toBe(true);
+    pointer(document.body, end, { id: 4 });
     expect(isSeeking('t1')).toBe(false);
-    expect(release).toHaveBeenCalledTimes(end === 'lostpointercapture' ? 0 : 1);
+    expect(capture).not.toHaveBeenCalled();
   });
 
-  it('a failed capture is logged and the tile leaves the set again', () => {
-    const errors = consoleErrors();
-    stubCapture(true);
-    const { container } = mountWithRecord(ControlBar);
-    pointer(byTitle(container, 'シーク'), 'pointerdown');
+  it('a bar removed while its slider is held lets the tile go and stops listening', () => {
+    const { container, unmount } = mountWithRecord(ControlBar);
+    pointer(byTitle(container, 'シーク'), 'pointerdown', { id: 4 });
+    unmount();
     expect(isSeeking('t1')).toBe(false);
-    expect(errors().map(([label]) => label)).toEqual(['seek pointer capture failed:']);
+    addSeeking('t1');
+    pointer(window, 'pointerup', { id: 4 });
+    expect(isSeeking('t1')).toBe(true);
+    removeSeeking('t1');
   });
 });

@@ -125,6 +125,35 @@ describe('move drag', () => {
     expect(current()).toMatchObject({ x: 105, y: 105 });
   });
 
+  // A double click's second press: its drag meets the tile's expansion.
+  const expanded = { isExpanded: true, x: 0, y: 0, width: 1920, height: 1080 };
+  it.each([
+    ['before the drag begins', 'focus'],
+    ['during the drag', 'drag'],
+    ['while the final tile_move is under way', 'final'],
+  ])('a tile that expands %s keeps the expanded frame', async (_, when) => {
+    consoleErrors();
+    const activate = bridge.defer('tile_activate');
+    const move = bridge.defer('tile_move');
+    const { container } = mountWithRecord(VideoTile, { x: 100, y: 100 });
+    pointer(q(container, '.move-overlay'), 'pointerdown', { x: 10, y: 10 });
+    await flush();
+    if (when === 'focus') tiles.update((list) => list.map((t) => ({ ...t, ...expanded })));
+    activate.resolve(null);
+    await flush();
+    if (when === 'drag') tiles.update((list) => list.map((t) => ({ ...t, ...expanded })));
+    pointer(window, 'pointermove', { x: 60, y: 60, buttons: 0 });
+    await flush();
+    if (when === 'final') {
+      expect(bridge.callsOf('tile_move')).toEqual([{ id: 't1', x: 100, y: 100 }]);
+      tiles.update((list) => list.map((t) => ({ ...t, ...expanded })));
+      move.reject('native: cannot move expanded tile');
+      await flush();
+    }
+    expect(bridge.callsOf('tile_move')).toEqual(when === 'final' ? [{ id: 't1', x: 100, y: 100 }] : []);
+    expect(current()).toMatchObject(expanded);
+  });
+
   it('a failed focus begins no drag', async () => {
     consoleErrors();
     bridge.reject('tile_activate', 'tile not found: t1');
@@ -324,11 +353,15 @@ describe('rotation', () => {
 });
 
 describe('double click expand', () => {
+  // Clicks with these time stamps; the clock the handler would read says
+  // they came long apart, as on a page busy between them.
   async function clicksAt(container, times) {
     const now = vi.spyOn(Date, 'now');
-    for (const t of times) {
-      now.mockReturnValue(t);
-      await fireEvent.click(q(container, '.move-overlay'));
+    for (const [i, t] of times.entries()) {
+      now.mockReturnValue(t + 1000 * i);
+      const click = new MouseEvent('click', { bubbles: true, cancelable: true });
+      Object.defineProperty(click, 'timeStamp', { value: t });
+      await fireEvent(q(container, '.move-overlay'), click);
     }
     await flush();
     now.mockRestore();
@@ -338,6 +371,8 @@ describe('double click expand', () => {
     [[1000, 1349], 1],
     [[1000, 1350], 0],
     [[1000, 1100, 1200], 1],
+    [[100], 0],
+    [[100, 300], 1],
   ])('clicks at %j toggle %d time(s)', async (times, toggles) => {
     bridge.answer('tile_toggle_expand', { x: 100, y: 100, width: 400, height: 236 });
     const { container } = mountWithRecord(VideoTile);

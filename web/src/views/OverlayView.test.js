@@ -196,6 +196,21 @@ describe('overlay view state from events', () => {
     expect(q('.brand-logo')).toBeNull();
     expect(q('.movie-left-panel')).not.toBeNull();
   });
+
+  it('the guard grows with a side panel drawn taller than LEFT_PANEL_GUARD', async () => {
+    // As with fonts that wrap two help lines: the panel ends at y 399.
+    for (const [name, size] of [['offsetWidth', 280], ['offsetHeight', 387]]) {
+      vi.spyOn(HTMLElement.prototype, name, 'get').mockImplementation(function () {
+        return this.classList.contains('movie-left-panel') ? size : 0;
+      });
+    }
+    const { q } = await renderOverlay(nativeBridge());
+    for (const [y, shown] of [[360, false], [410, false], [411, true], [360, false]]) {
+      tiles.set([record('a', { x: 100, y, width: 200, height: 200 })]);
+      await flush();
+      expect(q('.movie-left-panel') !== null, `tile at y ${y}`).toBe(shown);
+    }
+  });
 });
 
 describe('overlay view keys and setting', () => {
