@@ -53,7 +53,9 @@ TEST(HotKey, GrabbedKeysArriveWithAndWithoutLockModifiers) {
     ASSERT_TRUE(hot_key);
     KeyEventReader reader(grabber);
 
-    // Caps Lock and Num Lock latched on, then off again.
+    // Caps Lock and Num Lock latched on, then off again. Each press is a
+    // first press: the reader saw the release before, though the release
+    // itself went to the focused window.
     const unsigned numlock = XkbKeysymToModifiers(kb, XK_Num_Lock);
     for (unsigned locks : {0u, unsigned(LockMask), numlock, LockMask | numlock, 0u}) {
         XkbLockModifiers(kb, XkbUseCoreKbd, LockMask | numlock, locks);
@@ -67,9 +69,6 @@ TEST(HotKey, GrabbedKeysArriveWithAndWithoutLockModifiers) {
         EXPECT_FALSE(press->repeat);
         EXPECT_FALSE(press->injected);
         EXPECT_EQ(press->window, keyboard.root());
-        auto release = next_key(reader);
-        ASSERT_TRUE(release);
-        EXPECT_FALSE(release->pressed);
     }
 
     // xdotool types through XTest as well.
@@ -150,10 +149,9 @@ TEST(KeyEvents, AutoRepeatedPressesAreMarked) {
         EXPECT_TRUE(seen[i].pressed) << i;  // no release between repeats
         EXPECT_TRUE(seen[i].repeat) << i;
     }
-    std::optional<KeyEvent> last;
-    while (auto event = reader.next(milliseconds(500))) last = event;
-    ASSERT_TRUE(last);
-    EXPECT_FALSE(last->pressed);
+    // The release goes to the focused window; repeats read before it are
+    // the last events here.
+    while (auto event = reader.next(milliseconds(500))) EXPECT_TRUE(event->repeat);
 
     // The next press after the release is a first press again.
     fake_key(kb, XK_F8, true);
@@ -161,6 +159,41 @@ TEST(KeyEvents, AutoRepeatedPressesAreMarked) {
     fake_key(kb, XK_F8, false);
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->repeat);
+}
+
+TEST(HotKey, KeysTypedWhileTheHotKeyIsHeldReachTheFocusedWindow) {
+    XDisplay grabber = test::open_display();
+    XDisplay keyboard = test::open_display();
+    Display* kb = keyboard.get();
+    auto hot_key = HotKey::register_hot_key(grabber, keysym_escape);
+    ASSERT_TRUE(hot_key);
+    KeyEventReader reader(grabber);
+    Window focused = test::make_window(kb, DefaultRootWindow(kb), 0, 0, 10, 10);
+    XSelectInput(kb, focused, KeyPressMask | KeyReleaseMask);
+    XMapWindow(kb, focused);
+    XSync(kb, False);
+    XSetInputFocus(kb, focused, RevertToParent, CurrentTime);
+
+    // Typed at once after the hot key, before its press is read: the server
+    // holds them back until the reader has it, and none is lost.
+    fake_key(kb, XK_Escape, true);
+    fake_key(kb, XK_a, true);
+    fake_key(kb, XK_a, false);
+    fake_key(kb, XK_Escape, false);
+    auto press = next_key(reader);
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->keysym, keysym_escape);
+    EXPECT_TRUE(press->pressed);
+    std::vector<std::pair<int, KeySym>> arrived;
+    EXPECT_TRUE(test::eventually([&] {
+        XEvent e;
+        while (XCheckWindowEvent(kb, focused, KeyPressMask | KeyReleaseMask, &e))
+            arrived.emplace_back(e.type, XLookupKeysym(&e.xkey, 0));
+        return arrived.size() >= 3;
+    }));
+    EXPECT_EQ(arrived, (std::vector<std::pair<int, KeySym>>{
+                           {KeyPress, XK_a}, {KeyRelease, XK_a}, {KeyRelease, XK_Escape}}));
+    EXPECT_FALSE(reader.next(milliseconds(200)));
 }
 
 TEST(KeyEvents, WakeEndsAWaitWithoutLimit) {
