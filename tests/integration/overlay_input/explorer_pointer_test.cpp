@@ -2,7 +2,8 @@
 // pointer input (XTest through xdotool): a file drag from a real XDND source
 // onto the click-through overlay, the overlay taking the pointer while the
 // drag is over it, the drop reaching the page as overlay:file-drop in
-// logical pixels; a drag that leaves gives click-through back by itself; the
+// logical pixels; a drag that leaves gives click-through back by itself, and
+// is still taken when it comes back after that; the
 // cursor watcher opens the close button's corner to the pointer and shuts it
 // again, changing the input shape only when its wish changes. Run at GDK
 // scale 1 and 2.
@@ -189,6 +190,27 @@ void scenario(App app, double scale) {
     }, source)) << seen();
     EXPECT_TRUE(xdotool("mouseup 1"));
     for (const json &e : seen()) EXPECT_EQ(e[0], "overlay:drag-hint") << "a drag that left dropped nothing";
+  }
+
+  // A drag that stays away longer, until click-through is back, and then
+  // returns, the button still down: the overlay takes the pointer again and
+  // the drop makes a tile.
+  {
+    js(*main, "window.__seen = []; return null;");
+    const std::size_t tiles_before = manager->tile_map.lock()->size();
+    ASSERT_TRUE(press_in_source());
+    EXPECT_TRUE(carry_to(250, 450, drag_over_overlay)) << seen();
+    EXPECT_TRUE(carry_to(kSourceSize / 2.0, kSourceSize / 2.0, [&] {
+      return !drag_active.load() && x.input_rectangles(overlay) == 0;
+    }, source)) << seen();
+    EXPECT_TRUE(carry_to(600, 400, drag_over_overlay)) << seen();
+    EXPECT_TRUE(xdotool("mouseup 1"));
+    EXPECT_TRUE(wait_until([&] {
+      const json s = seen();
+      return !s.empty() && s.back()[0] == "overlay:file-drop";
+    }, kLong)) << seen();
+    EXPECT_TRUE(wait_until([&] { return manager->tile_map.lock()->size() == tiles_before + 2; }, kLong));
+    ASSERT_TRUE(enter_explorer_mode(x, overlay));
   }
 
   // The cursor watcher: the close button's corner takes the pointer while it
