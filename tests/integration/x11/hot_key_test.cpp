@@ -29,6 +29,16 @@ void fake_key(Display* dpy, KeySym keysym, bool press) {
 // The next key event; the limit only keeps a broken build from hanging.
 std::optional<KeyEvent> next_key(KeyEventReader& reader) { return reader.next(milliseconds(3000)); }
 
+// A hot key grabbed by one connection and read there, typed on another.
+struct GrabbedKey {
+    explicit GrabbedKey(Keysym keysym) : hot_key(HotKey::register_hot_key(grabber, keysym)) {}
+    XDisplay grabber = test::open_display();
+    XDisplay keyboard = test::open_display();
+    Display* kb = keyboard.get();
+    std::expected<HotKey, NativeError> hot_key;
+    KeyEventReader reader{grabber};
+};
+
 TEST(HotKey, ASecondClientCannotTakeAHeldKeyUntilItIsReleased) {
     XDisplay first = test::open_display();
     XDisplay second = test::open_display();
@@ -46,12 +56,10 @@ TEST(HotKey, ASecondClientCannotTakeAHeldKeyUntilItIsReleased) {
 }
 
 TEST(HotKey, GrabbedKeysArriveWithAndWithoutLockModifiers) {
-    XDisplay grabber = test::open_display();
-    XDisplay keyboard = test::open_display();
-    Display* kb = keyboard.get();
-    auto hot_key = HotKey::register_hot_key(grabber, keysym_f8);
-    ASSERT_TRUE(hot_key);
-    KeyEventReader reader(grabber);
+    GrabbedKey grabbed(keysym_f8);
+    ASSERT_TRUE(grabbed.hot_key);
+    Display* kb = grabbed.kb;
+    KeyEventReader& reader = grabbed.reader;
 
     // Caps Lock and Num Lock latched on, then off again. Each press is a
     // first press: the reader saw the release before, though the release
@@ -68,7 +76,7 @@ TEST(HotKey, GrabbedKeysArriveWithAndWithoutLockModifiers) {
         EXPECT_TRUE(press->pressed);
         EXPECT_FALSE(press->repeat);
         EXPECT_FALSE(press->injected);
-        EXPECT_EQ(press->window, keyboard.root());
+        EXPECT_EQ(press->window, grabbed.keyboard.root());
     }
 
     // xdotool types through XTest as well.
@@ -80,12 +88,10 @@ TEST(HotKey, GrabbedKeysArriveWithAndWithoutLockModifiers) {
 }
 
 TEST(HotKey, ModifiersHeldWithAnUngrabbedCombinationDoNotReachTheGrab) {
-    XDisplay grabber = test::open_display();
-    XDisplay keyboard = test::open_display();
-    Display* kb = keyboard.get();
-    auto hot_key = HotKey::register_hot_key(grabber, keysym_escape);
-    ASSERT_TRUE(hot_key);
-    KeyEventReader reader(grabber);
+    GrabbedKey grabbed(keysym_escape);
+    ASSERT_TRUE(grabbed.hot_key);
+    Display* kb = grabbed.kb;
+    KeyEventReader& reader = grabbed.reader;
     fake_key(kb, XK_Shift_L, true);
     fake_key(kb, XK_Escape, true);
     fake_key(kb, XK_Escape, false);
@@ -125,12 +131,10 @@ TEST(KeyEvents, KeysMadeWithXSendEventAreMarkedInjected) {
 }
 
 TEST(KeyEvents, AutoRepeatedPressesAreMarked) {
-    XDisplay grabber = test::open_display();
-    XDisplay keyboard = test::open_display();
-    Display* kb = keyboard.get();
-    auto hot_key = HotKey::register_hot_key(grabber, keysym_f8);
-    ASSERT_TRUE(hot_key);
-    KeyEventReader reader(grabber);
+    GrabbedKey grabbed(keysym_f8);
+    ASSERT_TRUE(grabbed.hot_key);
+    Display* kb = grabbed.kb;
+    KeyEventReader& reader = grabbed.reader;
     XkbSetAutoRepeatRate(kb, XkbUseCoreKbd, 50, 20);
     XAutoRepeatOn(kb);
     XSync(kb, False);
@@ -162,12 +166,10 @@ TEST(KeyEvents, AutoRepeatedPressesAreMarked) {
 }
 
 TEST(HotKey, KeysTypedWhileTheHotKeyIsHeldReachTheFocusedWindow) {
-    XDisplay grabber = test::open_display();
-    XDisplay keyboard = test::open_display();
-    Display* kb = keyboard.get();
-    auto hot_key = HotKey::register_hot_key(grabber, keysym_escape);
-    ASSERT_TRUE(hot_key);
-    KeyEventReader reader(grabber);
+    GrabbedKey grabbed(keysym_escape);
+    ASSERT_TRUE(grabbed.hot_key);
+    Display* kb = grabbed.kb;
+    KeyEventReader& reader = grabbed.reader;
     Window focused = test::make_window(kb, DefaultRootWindow(kb), 0, 0, 10, 10);
     XSelectInput(kb, focused, KeyPressMask | KeyReleaseMask);
     XMapWindow(kb, focused);
