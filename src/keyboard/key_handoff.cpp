@@ -7,17 +7,16 @@ bool KeyHandoff::ask(const x11::KeyEvent& key) {
   if (!serving_) return false;
   const std::uint64_t number = ++asked_;
   pending_ = key;
+  waiting_ = number;
   cv_.notify_all();
   const bool answered = cv_.wait_for(lock, kKeyVerdictTimeout, [&] { return answered_ >= number; });
-  if (!answered) {
-    // Withdrawn: a late verdict for it is ignored.
-    pending_.reset();
-    return false;
-  }
-  return verdict_;
+  // Withdrawn when unanswered: a late verdict for it is dropped.
+  waiting_ = 0;
+  pending_.reset();
+  return answered && verdict_;
 }
 
-void KeyHandoff::serve(const std::function<bool(const x11::KeyEvent&)>& proc) {
+void KeyHandoff::serve(const std::function<KeyVerdict(const x11::KeyEvent&)>& judge) {
   std::unique_lock lock(mutex_);
   serving_ = true;
   for (;;) {
@@ -26,13 +25,13 @@ void KeyHandoff::serve(const std::function<bool(const x11::KeyEvent&)>& proc) {
     const std::uint64_t number = asked_;
     pending_.reset();
     lock.unlock();
-    const bool swallow = proc(key);
+    KeyVerdict verdict = judge(key);
     lock.lock();
-    if (asked_ == number) {
-      answered_ = number;
-      verdict_ = swallow;
-      cv_.notify_all();
-    }
+    if (waiting_ != number) continue;
+    if (verdict.act) verdict.act();
+    answered_ = number;
+    verdict_ = verdict.swallow;
+    cv_.notify_all();
   }
 }
 

@@ -17,7 +17,7 @@
 
 namespace vexa {
 
-bool keyboard_hook_proc(const x11::KeyEvent& key) {
+KeyVerdict judge_key(const x11::KeyEvent& key) {
   const auto* manager = hook_tile_manager.get();
   KeyHookState state;
   state.passthrough = passthrough_enabled.load();
@@ -27,21 +27,23 @@ bool keyboard_hook_proc(const x11::KeyEvent& key) {
   state.has_active_tile = [manager] { return active_tile_id(**manager).has_value(); };
   switch (decide_key_action(key, state)) {
     case KeyAction::pass:
-      return false;
+      return {};
     case KeyAction::emergency_quit:
-      post_emergency_quit();
-      return true;
+      return {true, post_emergency_quit};
     case KeyAction::toggle_playback:
-      post_toggle_playback(*manager);
-      return true;
+      return {true, [manager = *manager] { post_toggle_playback(manager); }};
     case KeyAction::seek_back:
-      post_seek_back(*manager);
-      return true;
+      return {true, [manager = *manager] { post_seek_back(manager); }};
     case KeyAction::seek_forward:
-      post_seek_forward(*manager);
-      return true;
+      return {true, [manager = *manager] { post_seek_forward(manager); }};
   }
-  return false;
+  return {};
+}
+
+bool keyboard_hook_proc(const x11::KeyEvent& key) {
+  KeyVerdict verdict = judge_key(key);
+  if (verdict.act) verdict.act();
+  return verdict.swallow;
 }
 
 void keyboard_hook_thread() {
@@ -60,7 +62,7 @@ void keyboard_hook_thread() {
     } catch (const std::future_error&) {
     }
   }
-  if (ready) key_handoff().serve(keyboard_hook_proc);
+  if (ready) key_handoff().serve(judge_key);
   std::fputs("SetWindowsHookEx WH_KEYBOARD_LL failed\n", stderr);
   keyboard_hook_running.exchange(false);
 }

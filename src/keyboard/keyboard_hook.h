@@ -8,22 +8,29 @@
 #include <expected>
 #include <string>
 
+#include "key_handoff.h"
 #include "platform/x11/key_events.hpp"
 
 namespace vexa {
 
-// Runs the hook's tests on one key event (decide_key_action over the live
-// state: click-through, the emergency-stop setting, app_is_foreground,
-// hook_tile_manager and its active tile) and posts the task of the key.
-// Answers true when the key is swallowed. Any thread with an X connection of
+// The hook's verdict on one key event: decide_key_action over the live state
+// (click-through, the emergency-stop setting, app_is_foreground,
+// hook_tile_manager and its active tile), and the posting of the key's task
+// as the verdict's action, not yet run. Any thread with an X connection of
 // its own (the foreground test uses the calling thread's connection).
+KeyVerdict judge_key(const x11::KeyEvent& key);
+
+// judge_key, then its action at once: the key's task is posted. Answers true
+// when the key is swallowed. For the keys that reach the program through its
+// hot keys, with no verdict to wait for.
 bool keyboard_hook_proc(const x11::KeyEvent& key);
 
 // Thread body: installs the key filter on the main thread and then serves it,
-// running keyboard_hook_proc for each key event that the filter hands over,
-// for the rest of the process. When the filter cannot be installed (the event
-// loop is gone) it writes "SetWindowsHookEx WH_KEYBOARD_LL failed" to standard
-// error, clears keyboard_hook_running and ends.
+// judging each key event that the filter hands over (judge_key) for the rest
+// of the process; a key's task is posted only when its verdict came in time.
+// When the filter cannot be installed (the event loop is gone) it writes
+// "SetWindowsHookEx WH_KEYBOARD_LL failed" to standard error, clears
+// keyboard_hook_running and ends.
 void keyboard_hook_thread();
 
 // Starts keyboard_hook_thread detached. The caller has switched

@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 
@@ -25,7 +26,9 @@ int xinput_opcode(Display *dpy) {
   return opcode;
 }
 
-x11::KeyEvent with_modifiers(x11::KeyEvent key, unsigned state) {
+// The modifiers, and the keypad keys named as the main keys they stand for.
+x11::KeyEvent with_modifiers(Display *dpy, x11::KeyEvent key, unsigned state) {
+  key.keysym = x11::main_key_of_keypad(key.keysym, state & XkbKeysymToModifiers(dpy, XK_Num_Lock));
   key.shift = state & ShiftMask;
   key.control = state & ControlMask;
   key.alt = state & Mod1Mask;
@@ -43,7 +46,7 @@ std::optional<x11::KeyEvent> key_of(Display *dpy, XEvent *event) {
     key.pressed = xkey.type == KeyPress;
     key.injected = xkey.send_event != False;
     key.window = xkey.window;
-    return with_modifiers(key, xkey.state);
+    return with_modifiers(dpy, key, xkey.state);
   }
   if (event->type != GenericEvent || event->xcookie.extension != xinput_opcode(dpy)) return std::nullopt;
   // GDK has read the cookie's data before it runs the filters.
@@ -55,7 +58,7 @@ std::optional<x11::KeyEvent> key_of(Display *dpy, XEvent *event) {
   key.repeat = key.pressed && (xi->flags & XIKeyRepeat);
   key.injected = xi->send_event != False;
   key.window = xi->event;
-  return with_modifiers(key, static_cast<unsigned>(xi->mods.effective));
+  return with_modifiers(dpy, key, static_cast<unsigned>(xi->mods.effective));
 }
 
 GdkFilterReturn filter_key(GdkXEvent *native, GdkEvent *, gpointer) {

@@ -46,6 +46,14 @@ struct Tile {
   std::int32_t zoom_percent = 100;
   bool expanded = false;
   bool ab_loop_enabled = false;
+  // The last seek of the Left and Right keys until libmpv has done it: its
+  // target, and the position read when it was asked for, which "time-pos"
+  // keeps until libmpv runs the seek.
+  struct KeySeek {
+    double target;
+    double from;
+  };
+  std::optional<KeySeek> key_seek;
 };
 
 // Takes the window out of `slot` (leaving it empty) and, when there was one,

@@ -34,7 +34,11 @@ std::vector<TileStatus> sample_all_tiles(TileManager& manager);
 void sample_tile_status(TileManager& manager, const TileStatusSink& sink);
 
 // Seeks the active tile by `delta` seconds, kept within [0, duration] (or
-// [0, position + 10] while the duration is unknown).
+// [0, position + 10] while the duration is unknown). The position is the
+// target of the tile's last key seek until libmpv has run and finished that
+// seek ("time-pos" moved off the position it had when the seek was asked for,
+// and "seeking" false), else "time-pos"; every reading of the position here
+// forgets a key seek that is done.
 // Errors: NotFound "active" when no tile is active; NotFound {id} when the
 // active tile is not in the map; Mpv when the seek fails.
 std::expected<void, TileError> seek_active_relative(TileManager& manager, double delta);

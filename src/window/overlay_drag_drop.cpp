@@ -130,9 +130,15 @@ void suspend_surface_passthrough_task() {
 
 void drop_hint_reset_thread(std::uint64_t generation) {
   x11::sleep_for(kLeaveGrace);
+  platform::post_main_thread_task([generation] { end_left_drag(generation); });
+}
+
+void end_left_drag(std::uint64_t generation) {
   if (drag_generation.load() != generation) return;
   drag_active.exchange(false);
-  if (passthrough_enabled.load()) (void)apply_passthrough_to_surfaces(true);
+  if (!passthrough_enabled.load()) return;
+  passthrough_epoch.fetch_add(1);
+  (void)apply_passthrough_to_surfaces(true);
 }
 
 }  // namespace vexa

@@ -50,9 +50,16 @@ std::optional<std::string> map_dropped_path(std::string_view path);
 // ("main window not initialized", window operations) are dropped.
 void suspend_surface_passthrough_task();
 
-// Thread body: after 250 ms, when drag_generation still equals `generation`
-// (no drag came back), clears drag_active and, when click-through is on,
-// applies it again to the overlay and its surfaces from this thread.
+// Thread body: after 250 ms, posts end_left_drag(generation) to the main
+// thread, where the Enter, Over and click-through switches run, so that none
+// of them can slip in between its test and its change.
 void drop_hint_reset_thread(std::uint64_t generation);
+
+// Main thread: when drag_generation still equals `generation` (no drag came
+// back), clears drag_active and, when click-through is on, applies it again
+// to the overlay and its surfaces and counts passthrough_epoch: the cursor
+// watcher then posts its wish again, so a button drag still under way makes
+// the overlay take the pointer once more when it comes back.
+void end_left_drag(std::uint64_t generation);
 
 }  // namespace vexa

@@ -2,9 +2,7 @@
 // Click-through: applying the mode to the overlay window and its children.
 // Errors are plain texts: "main window not initialized" while main_window_slot
 // is empty, otherwise the framework's text for a failed window operation.
-// Run on the main thread, except apply_passthrough_to_surfaces, which the
-// drop-reset thread also calls (its window operations are then queued to the
-// main thread; its X calls run on the calling thread).
+// Run on the main thread.
 
 #include <expected>
 #include <string>

@@ -9,8 +9,9 @@ namespace vexa {
 
 // Click-through is on. Written only by apply_passthrough_flag.
 extern std::atomic<bool> passthrough_enabled;
-// Counts every apply_passthrough_flag call and every tile removal; the cursor
-// watcher resets its state when it changes.
+// Counts every apply_passthrough_flag call, every tile removal and every
+// click-through applied again after a file drag left; the cursor watcher
+// resets its state when it changes.
 extern std::atomic<std::uint64_t> passthrough_epoch;
 // A file drag is over the overlay.
 extern std::atomic<bool> drag_active;

@@ -43,7 +43,7 @@ std::expected<HotKey, NativeError> HotKey::register_hot_key(XDisplay& display, K
     auto grabbed = display.checked([&] {
         const Window root = DefaultRootWindow(dpy);
         for (unsigned mods : {0u, unsigned(LockMask), numlock, LockMask | numlock})
-            XGrabKey(dpy, keycode, mods, root, False, GrabModeAsync, GrabModeAsync);
+            XGrabKey(dpy, keycode, mods, root, False, GrabModeAsync, GrabModeSync);
     });
     if (!grabbed) {
         // Some of the four may have succeeded; a failed registration holds nothing.

@@ -18,8 +18,15 @@ inline constexpr Keysym keysym_return = 0xff0d;  // XK_Return
 inline constexpr Keysym keysym_space = 0x0020;   // XK_space
 inline constexpr Keysym keysym_left = 0xff51;    // XK_Left
 inline constexpr Keysym keysym_right = 0xff53;   // XK_Right
+inline constexpr Keysym keysym_kp_enter = 0xff8d;  // XK_KP_Enter
+inline constexpr Keysym keysym_kp_left = 0xff96;   // XK_KP_Left
+inline constexpr Keysym keysym_kp_right = 0xff98;  // XK_KP_Right
 
-// Holds the grab; the destructor releases it. Refers to the XDisplay object,
+// Holds the grab; the destructor releases it. A press of the key makes the
+// server hold back the keyboard's further events (none is lost) until
+// KeyEventReader has read the press and ended the keyboard grab that the
+// press began: the other keys typed while the hot key is held, and its
+// release, go to the focused window. Refers to the XDisplay object,
 // which must stay in place (not moved) and outlive the grab.
 class HotKey {
 public:

@@ -10,6 +10,8 @@
 #include "window_id.hpp"
 #include "x_display.hpp"
 
+union _XEvent;  // Xlib's XEvent
+
 namespace vexa::x11 {
 
 struct KeyEvent {
@@ -21,11 +23,19 @@ struct KeyEvent {
     WindowId window = 0;    // the event window (the root for a grabbed key)
 };
 
+// The keypad's Enter is Enter, and its Left and Right are the arrows while
+// Num Lock is off (with Num Lock on those keys type digits): the first-level
+// keysym of a key as the overlay's keys are named. Other keysyms are kept.
+Keysym main_key_of_keypad(Keysym first_level, bool numlock);
+
 // Reads the key events of one connection; the connection's other events are
 // consumed and dropped (a keyboard mapping change is applied first).
 // Construction asks the server for detectable auto-repeat, so that a held key
-// reports repeated presses without releases in between. The reader refers to
-// the XDisplay object, which must stay in place and outlive it.
+// reports repeated presses without releases in between. Each press read ends
+// the keyboard grab it began (HotKey), so the key's release goes to the
+// focused window; the reader still follows every release (through XInput 2
+// raw events) to tell a first press from a repeated one. The reader refers
+// to the XDisplay object, which must stay in place and outlive it.
 class KeyEventReader {
 public:
     explicit KeyEventReader(XDisplay& display);
@@ -36,8 +46,13 @@ public:
     std::optional<KeyEvent> next(std::chrono::milliseconds timeout);
 
 private:
+    // True for an XInput 2 event, which is consumed; a raw release ends its
+    // key's press.
+    bool followed_raw_release(::_XEvent& event);
+
     XDisplay& display_;
     bool detectable_repeat_ = false;
+    int xinput_opcode_ = -1;  // -1: raw events not available
     std::set<unsigned> down_;  // key codes pressed and not yet released
 };
 

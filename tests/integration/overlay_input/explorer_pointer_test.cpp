@@ -2,7 +2,8 @@
 // pointer input (XTest through xdotool): a file drag from a real XDND source
 // onto the click-through overlay, the overlay taking the pointer while the
 // drag is over it, the drop reaching the page as overlay:file-drop in
-// logical pixels; a drag that leaves gives click-through back by itself; the
+// logical pixels; a drag that leaves gives click-through back by itself, and
+// is still taken when it comes back after that; the
 // cursor watcher opens the close button's corner to the pointer and shuts it
 // again, changing the input shape only when its wish changes. Run at GDK
 // scale 1 and 2.
@@ -123,18 +124,19 @@ void scenario(App app, double scale) {
     return xdotool("mousemove " + at(scale, 30, 30) + " sleep 0.3 mousedown 1 sleep 0.1 mousemove " +
                    at(scale, 40, 40) + " sleep 0.1 mousemove " + at(scale, 60, 60) + " sleep 0.2");
   };
-  // Carries the held drag to a logical point and nudges it there until
-  // `arrived` (raising `raise` first each time): the source looks for a
-  // target at each motion, and the overlay takes the pointer only once the
-  // watcher has posted its wish.
-  auto carry_to = [&](double lx, double ly, const std::function<bool()> &arrived, ::Window raise = 0) {
+  // Carries the held drag to a logical point and nudges it there by `wobble`
+  // logical px until `arrived` (raising `raise` first each time): the source
+  // looks for a target at each motion, and the overlay takes the pointer only
+  // once the watcher has posted its wish.
+  auto carry_to = [&](double lx, double ly, const std::function<bool()> &arrived, ::Window raise = 0,
+                      int wobble = 1) {
     int nudge = 0;
     return wait_until([&] {
       if (raise) {
         XRaiseWindow(x.get(), raise);
         XSync(x.get(), False);
       }
-      xdotool("mousemove " + at(scale, lx + (nudge++ % 2), ly));
+      xdotool("mousemove " + at(scale, lx + wobble * (nudge++ % 2), ly));
       return arrived();
     }, kLong);
   };
@@ -170,6 +172,28 @@ void scenario(App app, double scale) {
     EXPECT_TRUE(wait_until([&] {
       return manager->tile_map.lock()->size() == 2 && !drag_active.load() && !passthrough_enabled.load();
     }, kLong));
+    ASSERT_TRUE(enter_explorer_mode(x, overlay));
+  }
+
+  // A drag that stays away longer, until click-through is back, and then
+  // returns, the button still down and moving about: the overlay takes the
+  // pointer again (the watcher measures the drag afresh, from where the
+  // pointer was when click-through came back) and the drop makes tiles.
+  {
+    js(*main, "window.__seen = []; return null;");
+    const std::size_t tiles_before = manager->tile_map.lock()->size();
+    ASSERT_TRUE(press_in_source());
+    EXPECT_TRUE(carry_to(250, 450, drag_over_overlay)) << seen();
+    EXPECT_TRUE(carry_to(kSourceSize / 2.0, kSourceSize / 2.0, [&] {
+      return !drag_active.load() && x.input_rectangles(overlay) == 0;
+    }, source)) << seen();
+    EXPECT_TRUE(carry_to(600, 400, drag_over_overlay, 0, 10)) << seen();
+    EXPECT_TRUE(xdotool("mouseup 1"));
+    EXPECT_TRUE(wait_until([&] {
+      const json s = seen();
+      return !s.empty() && s.back()[0] == "overlay:file-drop";
+    }, kLong)) << seen();
+    EXPECT_TRUE(wait_until([&] { return manager->tile_map.lock()->size() == tiles_before + 2; }, kLong));
     ASSERT_TRUE(enter_explorer_mode(x, overlay));
   }
 

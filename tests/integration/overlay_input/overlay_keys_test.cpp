@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace vexa {
 namespace {
@@ -52,14 +53,13 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
 
-  // Movie mode, the overlay focused: Enter with the setting off reaches the
-  // page; an injected Escape (XSendEvent) is not taken by the hook.
+  // Movie mode, the overlay focused. An Escape made with XSendEvent goes,
+  // with no event mask, to the client that made the window (the program):
+  // the hook lets it pass to the page and posts nothing, so the program goes
+  // on. Then Enter with the setting off reaches the page too.
   emergency_stop_flag = false;
   XSetInputFocus(dpy, overlay_id, RevertToParent, CurrentTime);
   XSync(dpy, False);
-  xdotool("key Return");
-  EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__keys;") == json::array({"Enter"}); }))
-      << js(overlay, "return window.__keys;");
   XEvent key{};
   key.xkey.type = KeyPress;
   key.xkey.display = dpy;
@@ -67,12 +67,17 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
   key.xkey.root = DefaultRootWindow(dpy);
   key.xkey.keycode = XKeysymToKeycode(dpy, XK_Escape);
   key.xkey.same_screen = True;
-  XSendEvent(dpy, overlay_id, True, KeyPressMask, &key);
+  ASSERT_NE(XSendEvent(dpy, overlay_id, False, 0, &key), 0);
   XSync(dpy, False);
-  std::this_thread::sleep_for(300ms);
+  xdotool("key Return");
+  const json both = json::array({"Escape", "Enter"});
+  EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__keys;") == both; }))
+      << js(overlay, "return window.__keys;");
+  EXPECT_FALSE(platform::event_loop_gone());
 
-  // Another client's window has the focus: F8 still switches click-through
-  // and the page hears of it.
+  // Another client's window has the focus. Esc held in movie mode, and F8
+  // held (it switches click-through, and the page hears of it), leave the
+  // keys typed meanwhile to that window.
   Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 200, 200, 0, 0, 0);
   XSelectInput(dpy, other, KeyPressMask);
   XMapWindow(dpy, other);
@@ -80,11 +85,20 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
   std::this_thread::sleep_for(100ms);
   XSetInputFocus(dpy, other, RevertToParent, CurrentTime);
   XSync(dpy, False);
-  xdotool("key F8");
+  std::vector<KeySym> typed;
+  auto typed_in_other = [&] {
+    XEvent e;
+    while (XCheckWindowEvent(dpy, other, KeyPressMask, &e)) typed.push_back(XLookupKeysym(&e.xkey, 0));
+    return typed;
+  };
+  xdotool("keydown Escape key a keyup Escape");
+  EXPECT_TRUE(wait_until([&] { return typed_in_other() == std::vector<KeySym>{XK_a}; })) << typed.size();
+  xdotool("keydown F8 key b keyup F8");
+  EXPECT_TRUE(wait_until([&] { return typed_in_other() == std::vector<KeySym>{XK_a, XK_b}; })) << typed.size();
   EXPECT_TRUE(wait_until([] { return passthrough_enabled.load(); }));
   EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__seen;") == json::array({true}); }))
       << js(overlay, "return window.__seen;");
-  EXPECT_EQ(js(overlay, "return window.__keys;"), json::array({"Enter"}));
+  EXPECT_EQ(js(overlay, "return window.__keys;"), both);
 
   // A second registration while the first thread holds F8 fails with its
   // line; the first grab keeps working.

@@ -29,6 +29,16 @@ void fake_key(Display* dpy, KeySym keysym, bool press) {
 // The next key event; the limit only keeps a broken build from hanging.
 std::optional<KeyEvent> next_key(KeyEventReader& reader) { return reader.next(milliseconds(3000)); }
 
+// A hot key grabbed by one connection and read there, typed on another.
+struct GrabbedKey {
+    explicit GrabbedKey(Keysym keysym) : hot_key(HotKey::register_hot_key(grabber, keysym)) {}
+    XDisplay grabber = test::open_display();
+    XDisplay keyboard = test::open_display();
+    Display* kb = keyboard.get();
+    std::expected<HotKey, NativeError> hot_key;
+    KeyEventReader reader{grabber};
+};
+
 TEST(HotKey, ASecondClientCannotTakeAHeldKeyUntilItIsReleased) {
     XDisplay first = test::open_display();
     XDisplay second = test::open_display();
@@ -46,14 +56,14 @@ TEST(HotKey, ASecondClientCannotTakeAHeldKeyUntilItIsReleased) {
 }
 
 TEST(HotKey, GrabbedKeysArriveWithAndWithoutLockModifiers) {
-    XDisplay grabber = test::open_display();
-    XDisplay keyboard = test::open_display();
-    Display* kb = keyboard.get();
-    auto hot_key = HotKey::register_hot_key(grabber, keysym_f8);
-    ASSERT_TRUE(hot_key);
-    KeyEventReader reader(grabber);
+    GrabbedKey grabbed(keysym_f8);
+    ASSERT_TRUE(grabbed.hot_key);
+    Display* kb = grabbed.kb;
+    KeyEventReader& reader = grabbed.reader;
 
-    // Caps Lock and Num Lock latched on, then off again.
+    // Caps Lock and Num Lock latched on, then off again. Each press is a
+    // first press: the reader saw the release before, though the release
+    // itself went to the focused window.
     const unsigned numlock = XkbKeysymToModifiers(kb, XK_Num_Lock);
     for (unsigned locks : {0u, unsigned(LockMask), numlock, LockMask | numlock, 0u}) {
         XkbLockModifiers(kb, XkbUseCoreKbd, LockMask | numlock, locks);
@@ -66,10 +76,7 @@ TEST(HotKey, GrabbedKeysArriveWithAndWithoutLockModifiers) {
         EXPECT_TRUE(press->pressed);
         EXPECT_FALSE(press->repeat);
         EXPECT_FALSE(press->injected);
-        EXPECT_EQ(press->window, keyboard.root());
-        auto release = next_key(reader);
-        ASSERT_TRUE(release);
-        EXPECT_FALSE(release->pressed);
+        EXPECT_EQ(press->window, grabbed.keyboard.root());
     }
 
     // xdotool types through XTest as well.
@@ -81,12 +88,10 @@ TEST(HotKey, GrabbedKeysArriveWithAndWithoutLockModifiers) {
 }
 
 TEST(HotKey, ModifiersHeldWithAnUngrabbedCombinationDoNotReachTheGrab) {
-    XDisplay grabber = test::open_display();
-    XDisplay keyboard = test::open_display();
-    Display* kb = keyboard.get();
-    auto hot_key = HotKey::register_hot_key(grabber, keysym_escape);
-    ASSERT_TRUE(hot_key);
-    KeyEventReader reader(grabber);
+    GrabbedKey grabbed(keysym_escape);
+    ASSERT_TRUE(grabbed.hot_key);
+    Display* kb = grabbed.kb;
+    KeyEventReader& reader = grabbed.reader;
     fake_key(kb, XK_Shift_L, true);
     fake_key(kb, XK_Escape, true);
     fake_key(kb, XK_Escape, false);
@@ -126,12 +131,10 @@ TEST(KeyEvents, KeysMadeWithXSendEventAreMarkedInjected) {
 }
 
 TEST(KeyEvents, AutoRepeatedPressesAreMarked) {
-    XDisplay grabber = test::open_display();
-    XDisplay keyboard = test::open_display();
-    Display* kb = keyboard.get();
-    auto hot_key = HotKey::register_hot_key(grabber, keysym_f8);
-    ASSERT_TRUE(hot_key);
-    KeyEventReader reader(grabber);
+    GrabbedKey grabbed(keysym_f8);
+    ASSERT_TRUE(grabbed.hot_key);
+    Display* kb = grabbed.kb;
+    KeyEventReader& reader = grabbed.reader;
     XkbSetAutoRepeatRate(kb, XkbUseCoreKbd, 50, 20);
     XAutoRepeatOn(kb);
     XSync(kb, False);
@@ -150,10 +153,9 @@ TEST(KeyEvents, AutoRepeatedPressesAreMarked) {
         EXPECT_TRUE(seen[i].pressed) << i;  // no release between repeats
         EXPECT_TRUE(seen[i].repeat) << i;
     }
-    std::optional<KeyEvent> last;
-    while (auto event = reader.next(milliseconds(500))) last = event;
-    ASSERT_TRUE(last);
-    EXPECT_FALSE(last->pressed);
+    // The release goes to the focused window; repeats read before it are
+    // the last events here.
+    while (auto event = reader.next(milliseconds(500))) EXPECT_TRUE(event->repeat);
 
     // The next press after the release is a first press again.
     fake_key(kb, XK_F8, true);
@@ -161,6 +163,39 @@ TEST(KeyEvents, AutoRepeatedPressesAreMarked) {
     fake_key(kb, XK_F8, false);
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->repeat);
+}
+
+TEST(HotKey, KeysTypedWhileTheHotKeyIsHeldReachTheFocusedWindow) {
+    GrabbedKey grabbed(keysym_escape);
+    ASSERT_TRUE(grabbed.hot_key);
+    Display* kb = grabbed.kb;
+    KeyEventReader& reader = grabbed.reader;
+    Window focused = test::make_window(kb, DefaultRootWindow(kb), 0, 0, 10, 10);
+    XSelectInput(kb, focused, KeyPressMask | KeyReleaseMask);
+    XMapWindow(kb, focused);
+    XSync(kb, False);
+    XSetInputFocus(kb, focused, RevertToParent, CurrentTime);
+
+    // Typed at once after the hot key, before its press is read: the server
+    // holds them back until the reader has it, and none is lost.
+    fake_key(kb, XK_Escape, true);
+    fake_key(kb, XK_a, true);
+    fake_key(kb, XK_a, false);
+    fake_key(kb, XK_Escape, false);
+    auto press = next_key(reader);
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->keysym, keysym_escape);
+    EXPECT_TRUE(press->pressed);
+    std::vector<std::pair<int, KeySym>> arrived;
+    EXPECT_TRUE(test::eventually([&] {
+        XEvent e;
+        while (XCheckWindowEvent(kb, focused, KeyPressMask | KeyReleaseMask, &e))
+            arrived.emplace_back(e.type, XLookupKeysym(&e.xkey, 0));
+        return arrived.size() >= 3;
+    }));
+    EXPECT_EQ(arrived, (std::vector<std::pair<int, KeySym>>{
+                           {KeyPress, XK_a}, {KeyRelease, XK_a}, {KeyRelease, XK_Escape}}));
+    EXPECT_FALSE(reader.next(milliseconds(200)));
 }
 
 TEST(KeyEvents, WakeEndsAWaitWithoutLimit) {

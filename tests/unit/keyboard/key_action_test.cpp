@@ -6,13 +6,15 @@
 #include "keyboard/hot_keys.h"
 #include "keyboard/key_action.h"
 #include "platform/x11/hot_key.hpp"
+#include "platform/x11/key_events.hpp"
 
 namespace vexa {
 namespace {
 
 struct Case {
   const char* name;
-  x11::Keysym key;
+  x11::Keysym key;  // the key's first-level keysym as X reports it
+  bool numlock = false;
   bool shift = false, control = false, alt = false;
   bool injected = false;
   bool release = false;
@@ -58,13 +60,22 @@ TEST(KeyboardHook, KeyTable) {
       {.name = "space not foreground", .key = x11::keysym_space, .foreground = false, .expected = pass},
       {.name = "space released", .key = x11::keysym_space, .release = true, .expected = pass},
       {.name = "space injected", .key = x11::keysym_space, .injected = true, .expected = pass},
+      {.name = "keypad enter", .key = x11::keysym_kp_enter, .expected = emergency_quit},
+      {.name = "keypad enter num lock", .key = x11::keysym_kp_enter, .numlock = true, .expected = emergency_quit},
+      {.name = "ctrl keypad enter", .key = x11::keysym_kp_enter, .control = true, .expected = pass},
+      {.name = "keypad left", .key = x11::keysym_kp_left, .expected = seek_back},
+      {.name = "keypad right", .key = x11::keysym_kp_right, .expected = seek_forward},
+      {.name = "keypad right repeated", .key = x11::keysym_kp_right, .repeat = true, .expected = seek_forward},
+      {.name = "keypad 4 (num lock)", .key = x11::keysym_kp_left, .numlock = true, .expected = pass},
+      {.name = "keypad 6 (num lock)", .key = x11::keysym_kp_right, .numlock = true, .expected = pass},
+      {.name = "left num lock", .key = x11::keysym_left, .numlock = true, .expected = seek_back},
       {.name = "letter", .key = 'a', .expected = pass},
       {.name = "f8 in the hook", .key = x11::keysym_f8, .expected = pass},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     x11::KeyEvent key;
-    key.keysym = c.key;
+    key.keysym = x11::main_key_of_keypad(c.key, c.numlock);
     key.pressed = !c.release;
     key.repeat = c.repeat;
     key.injected = c.injected;
