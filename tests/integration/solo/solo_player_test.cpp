@@ -323,12 +323,16 @@ TEST(SoloPlayer, CtrlDragPansInANormalWindowThatStaysPut) {
   ASSERT_TRUE(eventually([&] { return p.get("duration").is_number(); }));
   ASSERT_TRUE(p.set("pause", true));
   ASSERT_EQ(p.get("fullscreen"), false);
-  // Once the window has taken the video's size and place, and the wheel is
-  // the script's, zoom to 200 %.
+  // Once the window has taken the video's shape, size and place (the idle
+  // window matches osd-dimensions too, and moves from under the pointer when
+  // it takes the video's size), and the wheel is the script's, zoom to 200 %.
   ASSERT_TRUE(eventually([&] {
+    const auto video = p.get("video-params");
     const auto dim = p.get("osd-dimensions");
     const auto g = p.window_geometry();
-    return dim.is_object() && g[2] == dim["w"] && g[3] == dim["h"] && p.script_binds("WHEEL_UP");
+    return video.is_object() && dim.is_object() && g[2] == dim["w"] && g[3] == dim["h"] &&
+           std::abs(g[2] * video["dh"].get<double>() - g[3] * video["dw"].get<double>()) <= video["dw"].get<double>() &&
+           p.script_binds("WHEEL_UP");
   }));
   const auto place = p.window_geometry();
   const std::string w = window_arg(p);
