@@ -164,7 +164,8 @@ std::pair<std::map<pid_t, ThreadTime>, std::map<pid_t, ThreadTime>> sample(
 const std::string kClip = VEXA_BENCH_CLIP;
 
 // What the page changes in its DOM over `seconds`, per second: by element
-// (tag and classes) and kind (attribute, text, children, an input's value).
+// (tag and classes) and kind (attribute, text, children, an input's value),
+// and how many frames had changes.
 json page_changes(Window page, double seconds) {
   vexa::test_support::page_script(page, R"(
     const counts = {};
@@ -172,7 +173,15 @@ json page_changes(Window page, double seconds) {
       const e = n.nodeType === 1 ? n : n.parentElement;
       return e ? e.tagName.toLowerCase() + [...e.classList].map((c) => '.' + c).join('') : '?';
     };
-    const count = (k) => { counts[k] = (counts[k] ?? 0) + 1; };
+    // Changes made before the same frame count once under 'frames'.
+    let framePending = false;
+    const count = (k) => {
+      counts[k] = (counts[k] ?? 0) + 1;
+      if (framePending) return;
+      framePending = true;
+      counts.frames = (counts.frames ?? 0) + 1;
+      requestAnimationFrame(() => { framePending = false; });
+    };
     const observer = new MutationObserver((list) => {
       for (const m of list) count(name(m.target) + ' ' + (m.type === 'attributes' ? '@' + m.attributeName : m.type));
     });
