@@ -7,7 +7,8 @@
 // surfaces' size and place), each with a per-thread breakdown, libmpv's frame
 // drops on both sides and how much of the page's window WebKit repainted.
 // Rounds are interleaved (program, peers, program, peers ...) and repeated.
-// Run: VEXA_X_COMPOSITOR=1 tests/run_x.sh build/bench/bench_playback_cost [ROUNDS [SECONDS]]
+// Run: VEXA_X_COMPOSITOR=1 tests/run_x.sh build/bench/bench_playback_cost [ROUNDS [SECONDS [TILES]]]
+// (TILES: the tile counts to measure, comma-separated; 1,4,8 unless given)
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,7 +164,8 @@ std::pair<std::map<pid_t, ThreadTime>, std::map<pid_t, ThreadTime>> sample(
 const std::string kClip = VEXA_BENCH_CLIP;
 
 // What the page changes in its DOM over `seconds`, per second: by element
-// (tag and classes) and kind (attribute, text, children, an input's value).
+// (tag and classes) and kind (attribute, text, children, an input's value),
+// and how many frames had changes.
 json page_changes(Window page, double seconds) {
   vexa::test_support::page_script(page, R"(
     const counts = {};
@@ -171,7 +173,15 @@ json page_changes(Window page, double seconds) {
       const e = n.nodeType === 1 ? n : n.parentElement;
       return e ? e.tagName.toLowerCase() + [...e.classList].map((c) => '.' + c).join('') : '?';
     };
-    const count = (k) => { counts[k] = (counts[k] ?? 0) + 1; };
+    // Changes made before the same frame count once under 'frames'.
+    let framePending = false;
+    const count = (k) => {
+      counts[k] = (counts[k] ?? 0) + 1;
+      if (framePending) return;
+      framePending = true;
+      counts.frames = (counts.frames ?? 0) + 1;
+      requestAnimationFrame(() => { framePending = false; });
+    };
     const observer = new MutationObserver((list) => {
       for (const m of list) count(name(m.target) + ' ' + (m.type === 'attributes' ? '@' + m.attributeName : m.type));
     });
@@ -336,7 +346,7 @@ double median(std::vector<double> v) {
   return (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
 }
 
-void run(App app, int rounds, double seconds) {
+void run(App app, int rounds, double seconds, const std::vector<int> &counts) {
   vexa::test_support::XConnection x;
   if (!x.get()) return;
   auto launcher = app.get_window("launcher");
@@ -361,7 +371,7 @@ void run(App app, int rounds, double seconds) {
   std::printf("(program: its process tree + X server; peers: bench_mpv_peer players + X server)\n");
   std::map<int, std::vector<double>> ratios, web;
   for (int round = 0; round < rounds; ++round) {
-    for (int n : {1, 4, 8}) {
+    for (int n : counts) {
       std::vector<Rect> surfaces;
       const Reading program = program_side(app, *main, *manager, x.get(), page_window, n, seconds, surfaces);
       const Reading peers = peer_side(surfaces, seconds);
@@ -377,7 +387,7 @@ void run(App app, int rounds, double seconds) {
     }
   }
   std::printf("summary (medians over rounds; goals: ratio <= 1.15, web process with one tile <= 10 %%)\n");
-  for (int n : {1, 4, 8})
+  for (int n : counts)
     std::printf("  %d tile%s  ratio to libmpv alone %.2f  web process %.1f %%\n", n, n == 1 ? " " : "s",
                 median(ratios[n]), median(web[n]));
 }
@@ -395,8 +405,16 @@ int main(int argc, char **argv) {
     return 1;
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 2;
   const double seconds = argc > 2 ? std::atof(argv[2]) : 10;
+  std::vector<int> counts;
+  for (const char *p = argc > 3 ? argv[3] : "1,4,8"; *p;) {
+    char *end = nullptr;
+    const long n = std::strtol(p, &end, 10);
+    if (end == p || n < 1) return 1;
+    counts.push_back(static_cast<int>(n));
+    p = *end == ',' ? end + 1 : end;
+  }
   auto status = vexa::test_support::run_driven_app({.invoke_handler = vexa::invoke_handler},
-                                                   [&](App app) { run(app, rounds, seconds); });
+                                                   [&](App app) { run(app, rounds, seconds, counts); });
   std::fflush(nullptr);
   std::_Exit(status ? *status : 1);
 }

@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { fireEvent } from '@testing-library/svelte';
 import ControlBar from './ControlBar.svelte';
 import { formatTime } from './formatTime.js';
+import { seekValue } from './seekValue.js';
 import { installFakeBridge, flush } from '../test/fakeBridge.js';
 import { addSeeking, isSeeking, removeSeeking, tiles } from '../lib/stores.js';
 import { consoleErrors, current, mountWithRecord, pointer, tileRecord } from './tileTestKit.js';
@@ -142,6 +143,21 @@ describe('what the bar shows', () => {
   it('the volume slider shows the record as a percentage', () => {
     const { container } = mountWithRecord(ControlBar, { volume: 0.37 });
     expect(byTitle(container, '音量').value).toBe('37');
+  });
+
+  it.each([
+    // [position, duration, slider width, value]: up to two pixels a second the
+    // thumb moves at the time text's second, else in whole pixels
+    [42.1, 300, 300, 42],
+    [42.9, 300, 300, 42],
+    [43.9, 600, 300, 44],
+    [43.9, 300, 500, (72 / 500) * 300],
+    [300, 300, 300, 300],
+    [42.9, 149, 300, (86 / 300) * 149],
+    [4.25, 10, 300, 128 / 30],
+    [4.25, 10, 0, 4.25],
+  ])('seekValue(%s, %s, %s) is %s', (position, duration, width, value) => {
+    expect(seekValue(position, duration, width)).toBeCloseTo(value, 9);
   });
 
   it.each([
