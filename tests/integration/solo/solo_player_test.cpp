@@ -327,11 +327,12 @@ TEST(SoloPlayer, CtrlDragPansInANormalWindowThatStaysPut) {
   // window matches osd-dimensions too, and moves from under the pointer when
   // it takes the video's size), and the wheel is the script's, zoom to 200 %.
   ASSERT_TRUE(eventually([&] {
-    const auto video = p.get("video-params");
+    const auto vw = p.get("dwidth"), vh = p.get("dheight");
+    if (!vw.is_number_integer() || !vh.is_number_integer()) return false;
     const auto dim = p.get("osd-dimensions");
     const auto g = p.window_geometry();
-    return video.is_object() && dim.is_object() && g[2] == dim["w"] && g[3] == dim["h"] &&
-           std::abs(g[2] * video["dh"].get<double>() - g[3] * video["dw"].get<double>()) <= video["dw"].get<double>() &&
+    const long long w = vw, h = vh;
+    return dim.is_object() && g[2] == dim["w"] && g[3] == dim["h"] && std::llabs(g[2] * h - g[3] * w) <= w &&
            p.script_binds("WHEEL_UP");
   }));
   const auto place = p.window_geometry();
