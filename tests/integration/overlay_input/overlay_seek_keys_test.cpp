@@ -79,6 +79,8 @@ void scenario(App app) {
   // Space pauses it (the hook's key); the position then holds still.
   XSetInputFocus(x.get(), overlay, RevertToParent, CurrentTime);
   XSync(x.get(), False);
+  // The keys that pass the hook reach the page once its document has the focus.
+  ASSERT_TRUE(wait_until([&] { return test_support::page_script(*main, "return document.hasFocus();") == true; }, kLong));
   ASSERT_TRUE(xdotool("key space"));
   double start = -1;
   ASSERT_TRUE(wait_until([&] {
@@ -105,7 +107,9 @@ void scenario(App app) {
     EXPECT_TRUE(reaches(step.expected)) << step.what << ": at " << position() << ", not " << step.expected;
   }
   const json typed = json::array({"NumLock", "6", "NumLock"});
-  EXPECT_EQ(test_support::page_script(*main, "return window.__keys;"), typed);
+  json keys;
+  EXPECT_TRUE(wait_until([&] { return (keys = test_support::page_script(*main, "return window.__keys;")) == typed; }, kLong))
+      << keys;
 
   // The hook answers late (it waits for the active tile's lock): Left
   // passes to the page, which seeks 10 s back itself from the position it
@@ -123,7 +127,8 @@ void scenario(App app) {
   EXPECT_TRUE(reaches(start + 130)) << position();
   json late = typed;
   late.push_back("ArrowLeft");
-  EXPECT_EQ(test_support::page_script(*main, "return window.__keys;"), late);
+  EXPECT_TRUE(wait_until([&] { return (keys = test_support::page_script(*main, "return window.__keys;")) == late; }, kLong))
+      << keys;
 
   // Quick presses past either end stop there: the start, the last frame.
   ASSERT_TRUE(xdotool(presses("Left", 20)));
