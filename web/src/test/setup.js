@@ -13,11 +13,3 @@ afterEach(() => {
   uninstallFakeBridge();
   localStorage.clear();
 });
-
-// jsdom lays nothing out and has no ResizeObserver; element size bindings
-// then keep their initial 0.
-globalThis.ResizeObserver ??= class {
-  observe() {}
-  unobserve() {}
-  disconnect() {}
-};
