@@ -242,8 +242,29 @@ local HELP = table.concat({
     emergency_stop and "Enter  緊急停止（即終了）" or "",
 }, "\n")
 
+-- The help's longest line takes most of a 16:9 window's width. A narrower
+-- window would wrap its lines and push the last ones under the controller
+-- or out of the window, so there the help keeps its lines and shrinks to
+-- the width it has. OSD sizes are in units of a 720-high canvas.
+local function help_scale()
+    local dim = mp.get_property_native("osd-dimensions")
+    if dim == nil or dim.w <= 0 or dim.h <= 0 then
+        return 1
+    end
+    local margins = 2 * mp.get_property_number("osd-margin-x", 25)
+    local room = 720 * dim.w / dim.h - margins
+    return math.min(1, room / (1280 - margins))
+end
+
 local function show_help()
-    mp.osd_message(HELP, 6)
+    local s = help_scale()
+    local percent = math.floor(s * 100)
+    local outline = s * mp.get_property_number("osd-border-size", 3)
+    -- The expanded codes let the size tags through as such; the help after
+    -- them stays plain text.
+    local size = string.format("${osd-ass-cc/0}{\\fscx%d\\fscy%d\\bord%.2f}${osd-ass-cc/1}",
+        percent, percent, outline)
+    mp.commandv("expand-properties", "show-text", size .. HELP, "6000")
 end
 
 local function escape()
