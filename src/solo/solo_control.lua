@@ -90,9 +90,12 @@ local function stop_drag()
 end
 
 -- libmpv matches a button release whatever the modifiers, so letting Ctrl go
--- first still ends the drag here.
+-- first still ends the drag here. A plain drag moves the window; from the
+-- press with Ctrl to the release libmpv's window drag is off, since it
+-- would move the window and release every key, ending the pan.
 local function on_pan_drag(event)
     if event.event == "down" then
+        mp.set_property_bool("window-dragging", false)
         if zoom_percent <= 100 then
             return
         end
@@ -103,6 +106,7 @@ local function on_pan_drag(event)
         drag_last = { x = pos.x, y = pos.y }
         mp.observe_property("mouse-pos", "native", on_drag_mouse)
     elseif event.event == "up" then
+        mp.set_property_bool("window-dragging", true)
         stop_drag()
     end
 end

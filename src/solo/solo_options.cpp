@@ -93,9 +93,6 @@ std::expected<void, LibmpvError> set_solo_options(mpv_handle* handle,
       {"loop-file", std::string("inf")},
       {"input-default-bindings", Flag{1}},
       {"input-vo-keyboard", Flag{1}},
-      // libmpv would move the window on a left-button drag and release every
-      // key, ending the control script's Ctrl+drag pan.
-      {"window-dragging", Flag{0}},
       {"osc", Flag{1}},
       {"osd-bar", Flag{1}},
       {"autofit-larger", std::string("80%x80%")},

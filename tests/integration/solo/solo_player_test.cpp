@@ -64,18 +64,6 @@ std::string banner_ass(const std::string& text, int size, const std::string& out
          outline_bgr + "&}" + text;
 }
 
-// Whether the window has taken the video's shape and size. The idle window
-// matches osd-dimensions too, and moves from under the pointer when it takes
-// the video's size.
-bool has_video_shape(SoloProcess& p) {
-  const auto vw = p.get("dwidth"), vh = p.get("dheight");
-  if (!vw.is_number_integer() || !vh.is_number_integer()) return false;
-  const auto dim = p.get("osd-dimensions");
-  const auto g = p.window_geometry();
-  const long long w = vw, h = vh;
-  return dim.is_object() && g[2] == dim["w"] && g[3] == dim["h"] && std::llabs(g[2] * h - g[3] * w) <= w;
-}
-
 // What is drawn in those rows once two looks in a row see the same.
 std::optional<std::array<int, 4>> settled_box(SoloProcess& p, double top = 0, double bottom = 1) {
   std::optional<std::array<int, 4>> box, last;
@@ -348,7 +336,7 @@ TEST(SoloPlayer, CtrlDragPansInANormalWindowThatStaysPut) {
   ASSERT_EQ(p.get("fullscreen"), false);
   // Once the window has taken the video's shape, size and place, and the
   // wheel is the script's, zoom to 200 %.
-  ASSERT_TRUE(eventually([&] { return has_video_shape(p) && p.script_binds("WHEEL_UP"); }));
+  ASSERT_TRUE(eventually([&] { return p.has_video_shape() && p.script_binds("WHEEL_UP"); }));
   const auto place = p.window_geometry();
   const std::string w = window_arg(p);
   xdotool({"mousemove", "--window", w, "40", "40"});
@@ -359,6 +347,9 @@ TEST(SoloPlayer, CtrlDragPansInANormalWindowThatStaysPut) {
   auto pan_x = [&] { return p.get("video-pan-x").get<double>(); };
 
   xdotool({"keydown", "ctrl", "mousedown", "1"});
+  // A hand moves some time after the press, by when the script has taken
+  // it and turned libmpv's window drag off.
+  ASSERT_TRUE(eventually([&] { return p.get("window-dragging") == false; }));
   // The script takes the pointer's place when it gets the press: move on
   // 1 px at a time until the picture follows, then drag 100 px.
   int x = 40;
@@ -395,7 +386,7 @@ TEST(SoloPlayer, HelpFitsWholeAboveTheControllerInAnyWindowShape) {
     SoloProcess p({.args = {"--emergency-stop", shape.file}});
     ASSERT_TRUE(p.connect_ipc());
     ASSERT_NE(p.window(), 0u);
-    ASSERT_TRUE(eventually([&] { return has_video_shape(p); }));
+    ASSERT_TRUE(eventually([&] { return p.has_video_shape(); }));
     ASSERT_TRUE(p.set("pause", true));
     if (shape.turned) {
       key(p, "r");

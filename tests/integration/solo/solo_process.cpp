@@ -241,6 +241,15 @@ std::array<int, 4> SoloProcess::window_geometry() {
   return {x, y, attrs.width, attrs.height};
 }
 
+bool SoloProcess::has_video_shape() {
+  const auto vw = get("dwidth"), vh = get("dheight");
+  if (!vw.is_number_integer() || !vh.is_number_integer()) return false;
+  const auto dim = get("osd-dimensions");
+  const auto g = window_geometry();
+  const long long w = vw, h = vh;
+  return dim.is_object() && g[2] == dim["w"] && g[3] == dim["h"] && std::llabs(g[2] * h - g[3] * w) <= w;
+}
+
 int SoloProcess::window_move_requests() {
   if (!window()) return 0;
   const Atom moveresize = XInternAtom(display_, "_NET_WM_MOVERESIZE", False);

@@ -63,6 +63,10 @@ class SoloProcess {
   std::optional<std::array<int, 4>> drawn_box(double top = 0, double bottom = 1);
   // The window's place on the screen: x, y, width, height.
   std::array<int, 4> window_geometry();
+  // Whether the window has taken the video's shape and size. The idle window
+  // matches osd-dimensions too, and moves from under the pointer when it
+  // takes the video's size.
+  bool has_video_shape();
   // _NET_WM_MOVERESIZE requests the player sent to the root window so far:
   // each would make a window manager start moving or resizing the window.
   int window_move_requests();

@@ -1,0 +1,51 @@
+// The solo player under a window manager (openbox on a private Xvfb), which
+// frames libmpv's window, places it and moves it when asked to.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "solo_process.h"
+
+using solo_test::eventually;
+using solo_test::SoloProcess;
+using solo_test::xdotool;
+
+namespace {
+
+TEST(SoloWindowManager, PlainDragMovesTheWindowAndCtrlDragDoesNot) {
+  SoloProcess p({.args = {VEXA_STILL_VIDEO}});
+  ASSERT_TRUE(p.connect_ipc());
+  ASSERT_NE(p.window(), 0u);
+  ASSERT_TRUE(eventually([&] { return p.has_video_shape() && p.script_binds("Ctrl+MBTN_LEFT"); }));
+  const auto place = p.window_geometry();
+  const std::string w = std::to_string(p.window());
+
+  // A hand moves some time after the press, by when the script has taken it
+  // and turned libmpv's window drag off.
+  xdotool({"mousemove", "--window", w, "100", "100", "keydown", "ctrl", "mousedown", "1"});
+  ASSERT_TRUE(eventually([&] { return p.get("window-dragging") == false; }));
+  xdotool({"mousemove", "--window", w, "200", "160", "mouseup", "1", "keyup", "ctrl"});
+  // And the next press comes once the script has taken the release (a
+  // player that kept the drag off would wait here in vain and fail below).
+  eventually([&] { return p.get("window-dragging") == true; });
+
+  // libmpv hands the window to the manager at the first motion of a plain
+  // drag; from then on the window follows the pointer.
+  const int press_x = place[0] + 100, press_y = place[1] + 100;
+  xdotool({"mousemove", std::to_string(press_x), std::to_string(press_y), "mousedown", "1"});
+  ASSERT_TRUE(eventually([&] {
+    xdotool({"mousemove_relative", "--", "-1", "-1"});
+    return p.window_geometry()[0] != place[0];
+  })) << "the window does not follow a plain drag";
+  xdotool({"mousemove", std::to_string(press_x - 100), std::to_string(press_y - 60), "mouseup", "1"});
+  // By the pointer's way from its first motion, one pixel from the press; a
+  // Ctrl+drag that had moved it would show here too.
+  EXPECT_TRUE(eventually([&] {
+    const auto now = p.window_geometry();
+    return now[0] == place[0] - 99 && now[1] == place[1] - 59;
+  })) << testing::PrintToString(place) << " then " << testing::PrintToString(p.window_geometry());
+  EXPECT_EQ(p.window_geometry()[2], place[2]);
+}
+
+}  // namespace
