@@ -1,6 +1,7 @@
 // The solo player under a window manager (openbox on a private Xvfb), which
 // frames libmpv's window, places it and moves it when asked to.
 
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,29 @@ TEST(SoloWindowManager, PlainDragMovesTheWindowAndCtrlDragDoesNot) {
     return now[0] == place[0] - 99 && now[1] == place[1] - 59;
   })) << testing::PrintToString(place) << " then " << testing::PrintToString(p.window_geometry());
   EXPECT_EQ(p.window_geometry()[2], place[2]);
+}
+
+// run_x.sh's screen is 1920 x 1080. The portrait video fits it at 486 x 864,
+// the 4K one at 1536 x 864.
+TEST(SoloWindowManager, EachVideoIsCentredWhateverTheShapeBeforeIt) {
+  SoloProcess p({.args = {VEXA_PORTRAIT_VIDEO}});
+  ASSERT_TRUE(p.connect_ipc());
+  ASSERT_NE(p.window(), 0u);
+  auto centred_at = [&](int width, int height) {
+    const auto [x, y, w, h] = p.window_geometry();
+    return w == width && h == height && std::abs(2 * x + w - 1920) <= 1 && std::abs(2 * y + h - 1080) <= 1;
+  };
+  EXPECT_TRUE(eventually([&] { return centred_at(486, 864); })) << testing::PrintToString(p.window_geometry());
+  struct Next {
+    const char* file;
+    int width, height;
+  };
+  for (const Next& next : {Next{VEXA_UHD_VIDEO, 1536, 864}, Next{VEXA_PORTRAIT_VIDEO, 486, 864}}) {
+    SCOPED_TRACE(next.file);
+    ASSERT_TRUE(p.command({"loadfile", next.file, "replace"}));
+    EXPECT_TRUE(eventually([&] { return centred_at(next.width, next.height); }))
+        << testing::PrintToString(p.window_geometry());
+  }
 }
 
 }  // namespace
