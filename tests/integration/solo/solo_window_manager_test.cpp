@@ -35,16 +35,18 @@ TEST(SoloWindowManager, PlainDragMovesTheWindowAndCtrlDragDoesNot) {
   // drag; from then on the window follows the pointer.
   const int press_x = place[0] + 100, press_y = place[1] + 100;
   xdotool({"mousemove", std::to_string(press_x), std::to_string(press_y), "mousedown", "1"});
+  int steps = 0;
   ASSERT_TRUE(eventually([&] {
     xdotool({"mousemove_relative", "--", "-1", "-1"});
+    ++steps;
     return p.window_geometry()[0] != place[0];
   })) << "the window does not follow a plain drag";
   xdotool({"mousemove", std::to_string(press_x - 100), std::to_string(press_y - 60), "mouseup", "1"});
-  // By the pointer's way from its first motion, one pixel from the press; a
-  // Ctrl+drag that had moved it would show here too.
+  // By the pointer's way, give or take the steps it took before the manager
+  // had the window; a Ctrl+drag that had moved it would show here too.
   EXPECT_TRUE(eventually([&] {
     const auto now = p.window_geometry();
-    return now[0] == place[0] - 99 && now[1] == place[1] - 59;
+    return std::abs(now[0] - (place[0] - 100)) <= steps && std::abs(now[1] - (place[1] - 60)) <= steps;
   })) << testing::PrintToString(place) << " then " << testing::PrintToString(p.window_geometry());
   EXPECT_EQ(p.window_geometry()[2], place[2]);
 }
