@@ -149,8 +149,9 @@ bool compositing_manager_running(const test_support::XConnection &x) {
 namespace {
 
 // One comparison of the screen with the page as WebKit renders it now.
+// `keep_pictures`: a failure leaves the screen's and the page's pictures.
 ::testing::AssertionResult compare_once(platform::Window window, const test_support::XConnection &x,
-                                        const PageCheck &check) {
+                                        const PageCheck &check, bool keep_pictures) {
   const auto origin = window.inner_position();
   if (!origin) return ::testing::AssertionFailure() << "no window position: " << origin.error();
   const json drawn = test_support::page_script(window, "return " + json(check.selectors).dump() +
@@ -187,6 +188,10 @@ namespace {
     }
   }
   if (failed.str().empty()) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure() << "not on screen as drawn ("
+                                               << (under ? "composited" : "no compositing manager") << "):"
+                                               << failed.str();
+  if (!keep_pictures) return failure;
 
   Pixels expected = screen;  // the page where it lies, over what the comparison takes beneath it
   for (int y = 0; y < page->height; ++y)
@@ -195,9 +200,7 @@ namespace {
       if (sx >= 0 && sy >= 0 && sx < expected.width && sy < expected.height)
         expected.values[static_cast<std::size_t>(sy) * expected.width + sx] = over(page->at(x0, y), under);
     }
-  return ::testing::AssertionFailure() << "not on screen as drawn (" << (under ? "composited" : "no compositing manager")
-                                       << "):" << failed.str() << "\n  screen: " << keep_picture(screen, "screen")
-                                       << "\n  page: " << keep_picture(expected, "page");
+  return failure << "\n  screen: " << keep_picture(screen, "screen") << "\n  page: " << keep_picture(expected, "page");
 }
 
 }  // namespace
@@ -208,10 +211,10 @@ namespace {
   // loads or fades in shows a moment after the page has it: the screen has
   // to catch up with the page, not match it at one instant. A part that
   // never reaches the screen fails every look.
-  ::testing::AssertionResult last = ::testing::AssertionFailure();
-  test_support::wait_until([&] { return static_cast<bool>(last = compare_once(window, x, check)); },
-                           std::chrono::seconds(15));
-  return last;
+  if (test_support::wait_until([&] { return static_cast<bool>(compare_once(window, x, check, false)); },
+                               std::chrono::seconds(15)))
+    return ::testing::AssertionSuccess();
+  return compare_once(window, x, check, true);
 }
 
 }  // namespace vexa::e2e
