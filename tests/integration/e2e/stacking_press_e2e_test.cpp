@@ -20,6 +20,8 @@ namespace vexa {
 namespace {
 
 using e2e::fixture;
+using e2e::kBlue;
+using e2e::kGreen;
 using e2e::kLong;
 using e2e::point;
 using e2e::Rect;
@@ -28,9 +30,6 @@ using e2e::xdotool;
 using platform::App;
 using test_support::wait_until;
 using test_support::XConnection;
-
-constexpr unsigned long kBlue = 0x0000FF;
-constexpr unsigned long kGreen = 0x008000;
 
 void scenario(App app) {
   XConnection x;

@@ -24,6 +24,10 @@ inline constexpr std::chrono::seconds kLong{60};
 // The fixture file `name`.
 std::string fixture(const std::string &name);
 
+// The pictures of the fixtures blue.mkv and green.mkv.
+inline constexpr unsigned long kBlue = 0x0000FF;
+inline constexpr unsigned long kGreen = 0x008000;
+
 // The launcher's multi player button, clicked; the overlay's page once it has
 // taken over from the launcher and loaded.
 std::optional<platform::Window> open_overlay(platform::App app);
