@@ -30,6 +30,23 @@ gboolean clear_before_draw(GtkWidget *, cairo_t *cr, gpointer) {
   return FALSE;
 }
 
+// WebKit's compositor (software OpenGL here) redraws every layer of the page
+// for any change unless told to use the damage it already tracks; a time
+// label's tick then cost a whole-screen composite. Not for a transparent
+// window: each of its paints starts from transparent (clear_before_draw), and
+// WebKit then draws only the damaged part, so the rest of the page (a tile's
+// frame, its close button, the side panel) vanished from the screen.
+void composite_only_damage(WebKitWebView *webview) {
+  WebKitSettings *settings = webkit_web_view_get_settings(webview);
+  WebKitFeatureList *features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature *feature = webkit_feature_list_get(features, i);
+    if (std::string_view(webkit_feature_get_identifier(feature)) == "UseDamagingInformationForCompositing")
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
+  }
+  webkit_feature_list_unref(features);
+}
+
 // Only our own origin may load, in any frame; about:blank and srcdoc frames
 // inherit their parent's origin. Links aimed at a new window go to the opener.
 // A reload or a history step would start the page again from nothing while
@@ -188,6 +205,8 @@ std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definitio
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(host->webview, &clear);
     g_signal_connect(host->webview, "draw", G_CALLBACK(clear_before_draw), nullptr);
+  } else {
+    composite_only_damage(host->webview);
   }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->webview));
   g_signal_connect(host->webview, "decide-policy", G_CALLBACK(decide_policy), nullptr);
