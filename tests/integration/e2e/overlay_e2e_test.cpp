@@ -42,6 +42,7 @@ using e2e::page_tiles;
 using e2e::point;
 using e2e::pointer_drag;
 using e2e::Rect;
+using e2e::tile_shows;
 using e2e::xdotool;
 using nlohmann::json;
 using platform::App;
@@ -54,13 +55,6 @@ constexpr auto kLong = std::chrono::seconds(60);
 constexpr int kControlBar = 36;
 constexpr const char *kSurfaceClass = "VexaPlayerQZVChildSurface";
 
-std::vector<::Window> surfaces(const XConnection &x, ::Window overlay) {
-  std::vector<::Window> out;
-  for (::Window w : x.children_top_first(overlay))
-    if (x.has_class(w, kSurfaceClass)) out.push_back(w);
-  return out;
-}
-
 // Whether every child surface of the overlay lies beneath all its other
 // children (the page's windows).
 bool surfaces_beneath_page(const XConnection &x, ::Window overlay) {
@@ -70,29 +64,6 @@ bool surfaces_beneath_page(const XConnection &x, ::Window overlay) {
     else if (surface_seen) return false;
   }
   return true;
-}
-
-// The page's one tile and the overlay's one child surface both show `want`:
-// the surface covers the tile less its control bar.
-::testing::AssertionResult tile_shows(Window page, const XConnection &x, ::Window overlay, Rect want) {
-  std::optional<Rect> seen_page, seen_surface;
-  const Rect want_surface{want.x, want.y, want.width, want.height - kControlBar};
-  const bool ok = wait_until([&] {
-    seen_page = only_tile_rect(page);
-    auto list = surfaces(x, overlay);
-    seen_surface.reset();
-    if (list.size() == 1) {
-      const XWindowAttributes a = x.attributes(list[0]);
-      seen_surface = Rect{a.x, a.y, a.width, a.height};
-    }
-    return seen_page == want && seen_surface == want_surface;
-  }, kLong);
-  if (ok) return ::testing::AssertionSuccess();
-  auto failure = ::testing::AssertionFailure() << "want " << want << "; page ";
-  if (seen_page) failure << *seen_page; else failure << "(not one tile)";
-  failure << "; surface ";
-  if (seen_surface) failure << *seen_surface; else failure << "(not one surface)";
-  return failure;
 }
 
 std::string mode_name(Window page) {
@@ -169,7 +140,7 @@ void scenario(App app) {
       });
     }, kLong)) << hints;
     EXPECT_EQ(page_script(*main, "return document.querySelectorAll('.video-tile').length;"), 0);
-    EXPECT_TRUE(surfaces(x, overlay).empty());
+    EXPECT_TRUE(e2e::tile_surfaces(x, overlay).empty());
   }
 
   // A good file still plays afterwards, also under a name that ends in white space.
@@ -193,13 +164,14 @@ void scenario(App app) {
                            moved.x + moved.width / 2, moved.y + moved.height / 2));
   EXPECT_TRUE(tile_shows(*main, x, overlay, moved));
 
-  // Resizing: the bottom right corner handle. The control bar covers the
-  // handle's lower part, so it is taken by its top.
+  // Resizing: the bottom right corner handle, pressed at its centre, where
+  // the control bar reaches under it.
   const Rect resized{moved.x, moved.y, moved.width + 100, moved.height + 80};
   {
     auto corner = element_rect(*main, ".video-tile .corner-br");
     ASSERT_TRUE(corner);
-    const int hx = corner->x + corner->width / 2, hy = corner->y + 3;
+    const int hx = corner->x + corner->width / 2, hy = corner->y + corner->height / 2;
+    ASSERT_GT(hy, moved.y + moved.height - kControlBar) << "the handle's centre is not over the bar";
     ASSERT_EQ(page_script(*main, "return document.elementFromPoint(" + std::to_string(hx) + ", " +
                                      std::to_string(hy) + ")?.classList.contains('corner-br') ?? false;"),
               true);
@@ -220,7 +192,7 @@ void scenario(App app) {
 
   // The tile's close button: the frame and the surface go. The surface is
   // watched among the overlay's children, not asked about once it may be gone.
-  const std::vector<::Window> surface = surfaces(x, overlay);
+  const std::vector<::Window> surface = e2e::tile_surfaces(x, overlay);
   ASSERT_EQ(surface.size(), 1u);
   ASSERT_TRUE(click_element(*main, ".video-tile .tile-close"));
   EXPECT_TRUE(wait_until([&] {
