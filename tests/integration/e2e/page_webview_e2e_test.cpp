@@ -1,11 +1,9 @@
 // The page as the real webview draws it and real input reaches it, in the
 // running application: no webview menu and no reload in either window; the
 // file dialog as a modal child of the window that opened it; the seek thumb
-// dragged with the pointer while the native side is slow to answer; the side
-// panel and a tile beside it; a double click on a busy page; the control bar
-// of the narrowest tile.
+// dragged with the pointer; the side panel and a tile beside it; a double
+// click on a busy page; the control bar of the narrowest tile.
 #include "app_harness.h"
-#include "held_answers.h"
 #include "overlay_page.h"
 #include "page_script.h"
 #include "pointer.h"
@@ -28,7 +26,6 @@ namespace {
 using e2e::click_element;
 using e2e::element_rect;
 using e2e::has_class;
-using e2e::HeldAnswers;
 using e2e::new_tile_rect;
 using e2e::only_tile_rect;
 using e2e::page_tiles;
@@ -94,7 +91,7 @@ bool statuses_near(Window page, double want) {
          std::abs(s[2].get<double>() - want) < kSeekSlack;
 }
 
-void scenario(App app, HeldAnswers &focus) {
+void scenario(App app) {
   XConnection x;
   ASSERT_TRUE(x.get());
   const int screen_w = DisplayWidth(x.get(), DefaultScreen(x.get()));
@@ -178,22 +175,11 @@ void scenario(App app, HeldAnswers &focus) {
   ASSERT_TRUE(wait_until([&] { return page_tiles(*main)[0]["play"] == "▶"; }, kLong)) << page_tiles(*main);
   std::optional<SeekState> seek;
   ASSERT_TRUE(wait_until([&] { return (seek = seek_state(*main)) && seek->max > 0; }, kLong));
-  // The native side is slow to answer the drag's focus steps: the release
-  // and a status event reach the page before any of them is answered.
   {
     const int from_x = seek->thumb_x();
     const int y = seek->slider.y + seek->slider.height / 2;
     const double want = seek->value + 150 / seek->travel() * seek->max;
-    page_script(*main, "window.__released = null; window.addEventListener('pointerup',"
-                       " () => { window.__released = window.__status.length; }, true); return null;");
-    focus.hold();
     ASSERT_TRUE(pointer_drag(from_x, y, from_x + 150, y));
-    ASSERT_TRUE(wait_until([&] {
-      return page_script(*main, "return window.__released !== null && window.__status.length > window.__released;") ==
-             true;
-    }, kLong));
-    EXPECT_EQ(focus.waiting(), 1) << "the focus step was answered before the release";
-    focus.let_go();
     EXPECT_TRUE(wait_until([&] { return statuses_near(*main, want); }, kLong))
         << "want " << want << "; status " << page_script(*main, "return window.__status.slice(-5);");
     page_script(*main, "window.__status = []; return null;");
@@ -239,7 +225,7 @@ void scenario(App app, HeldAnswers &focus) {
 
   // The narrowest tile: its control bar ends at the tile's right edge, and
   // keeps its seek slider within the tile, drawn there (the thumb's white
-  // disc) and taking a click at three quarters of its travel.
+  // disc) and taking a click on its track.
   {
     const auto edge = element_rect(*main, ".video-tile .edge-r");
     ASSERT_TRUE(edge);
@@ -269,7 +255,8 @@ void scenario(App app, HeldAnswers &focus) {
       const unsigned long rgb = x.grab(DefaultRootWindow(x.get()), thumb, y, 1, 1).at(0, 0);
       return ((rgb >> 16) & 0xff) > 0xc0 && ((rgb >> 8) & 0xff) > 0xc0 && (rgb & 0xff) > 0xc0;
     }, kLong)) << "no thumb drawn at " << thumb << ", " << y;
-    const double want = 0.75 * seek->max;
+    // On the track, away from the thumb (a press on the thumb only takes it).
+    const double want = (seek->value < seek->max / 2 ? 0.8 : 0.2) * seek->max;
     ASSERT_TRUE(xdotool("mousemove " + point(seek->thumb_x(want), y) + " sleep 0.2 click 1"));
     EXPECT_TRUE(wait_until([&] { return statuses_near(*main, want); }, kLong))
         << "want " << want << "; status " << page_script(*main, "return window.__status.slice(-5);");
@@ -282,8 +269,7 @@ void scenario(App app, HeldAnswers &focus) {
 }
 
 TEST(PageInTheWebview, MenusReloadsTheDialogTheSeekDragDoubleClicksThePanelAndTheNarrowBarBehave) {
-  HeldAnswers focus("tile_activate");
-  e2e::run_program_scenario([&](App app) { scenario(app, focus); }, focus.handler());
+  e2e::run_program_scenario(scenario);
 }
 
 }  // namespace

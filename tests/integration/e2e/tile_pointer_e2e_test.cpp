@@ -2,7 +2,8 @@
 // bridge, overlay and libmpv), with real pointer input through XTest: after
 // a right click, on an empty spot or on the tile, the next left press drags
 // the tile; a quick drag made while the native side is slow to answer the
-// tile's focus step still moves it, the frame from its first movement.
+// tile's focus step still moves it, the frame from its first movement; and a
+// seek-thumb drag made then seeks where the thumb was let go.
 #include "app_harness.h"
 #include "held_answers.h"
 #include "overlay_page.h"
@@ -61,7 +62,7 @@ void scenario(App app, HeldAnswers &focus) {
   auto manager = app.state<TileManager>();
   ASSERT_TRUE(manager);
 
-  const std::string file = std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4";
+  const std::string file = std::string(VEXA_FIXTURES_DIR) + "/long_video.mkv";
   on_main_thread([&] { on_overlay_drag_drop(app, *main, platform::DragDrop{{file}, {900, 540}}); });
   Rect at = e2e::new_tile_rect(900, 540, screen_w, screen_h);
   ASSERT_TRUE(tile_shows(*main, x, overlay, at));
@@ -94,7 +95,8 @@ void scenario(App app, HeldAnswers &focus) {
     const Rect to = moved_by(at, 300, 200);
     const int ups = page_script(*main, "return window.__ups;").get<int>();
     focus.hold();
-    std::string drag = "mousemove " + point(centre_x(at), centre_y(at)) + " sleep 0.2 mousedown 1";
+    // Pressed a while after the last drag's click, as no double click.
+    std::string drag = "mousemove " + point(centre_x(at), centre_y(at)) + " sleep 0.5 mousedown 1";
     for (int i = 1; i <= 3; ++i) drag += " mousemove " + point(centre_x(at) + 100 * i, centre_y(at) + 200 * i / 3);
     ASSERT_TRUE(xdotool(drag + " mouseup 1"));
     ASSERT_TRUE(wait_until([&] { return page_script(*main, "return window.__ups;") == ups + 1; }, kLong));
@@ -102,6 +104,34 @@ void scenario(App app, HeldAnswers &focus) {
     EXPECT_EQ(focus.waiting(), 1) << "the focus step was answered before the drag ended";
     focus.let_go();
     EXPECT_TRUE(tile_shows(*main, x, overlay, to));
+  }
+
+  // The playing tile's seek thumb dragged 150 px to the right while the
+  // focus steps wait: the release, and a status event that puts the slider
+  // back, reach the page before any focus step is answered. The tile is
+  // sought where the thumb was let go, far beyond where it plays to meanwhile.
+  {
+    std::optional<e2e::SeekState> seek;
+    ASSERT_TRUE(wait_until([&] { return (seek = e2e::seek_state(*main)) && seek->max > 0; }, kLong));
+    const int from_x = seek->thumb_x(), y = seek->slider.y + seek->slider.height / 2;
+    const double want = seek->value + 150 / seek->travel() * seek->max;
+    page_script(*main, "window.__status = []; await window.__VEXA__.listen('mpv:time-pos',"
+                       " (e) => window.__status.push(e.payload.position));"
+                       " window.__released = null; window.addEventListener('pointerup',"
+                       " () => { window.__released = window.__status.length; }, true); return null;");
+    focus.hold();
+    ASSERT_TRUE(pointer_drag(from_x, y, from_x + 150, y));
+    ASSERT_TRUE(wait_until([&] {
+      return page_script(*main, "return window.__released !== null && window.__status.length > window.__released;") ==
+             true;
+    }, kLong));
+    EXPECT_EQ(focus.waiting(), 1) << "the focus step was answered before the release";
+    focus.let_go();
+    nlohmann::json last;
+    EXPECT_TRUE(wait_until([&] {
+      last = page_script(*main, "return window.__status.slice(-1);");
+      return last.size() == 1 && last[0].get<double>() > want - 1 && last[0].get<double>() < want + 30;
+    }, kLong)) << "want " << want << "; status " << last;
   }
 
   // Tiles left playing when this process ends take libmpv's threads into
