@@ -30,20 +30,6 @@ gboolean clear_before_draw(GtkWidget *, cairo_t *cr, gpointer) {
   return FALSE;
 }
 
-// WebKit's compositor (software OpenGL here) redraws every layer of the page
-// for any change unless told to use the damage it already tracks; a time
-// label's tick then cost a whole-screen composite.
-void composite_only_damage(WebKitWebView *webview) {
-  WebKitSettings *settings = webkit_web_view_get_settings(webview);
-  WebKitFeatureList *features = webkit_settings_get_all_features();
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature *feature = webkit_feature_list_get(features, i);
-    if (std::string_view(webkit_feature_get_identifier(feature)) == "UseDamagingInformationForCompositing")
-      webkit_settings_set_feature_enabled(settings, feature, TRUE);
-  }
-  webkit_feature_list_unref(features);
-}
-
 // Only our own origin may load, in any frame; about:blank and srcdoc frames
 // inherit their parent's origin. Links aimed at a new window go to the opener.
 // A reload or a history step would start the page again from nothing while
@@ -198,7 +184,6 @@ std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definitio
   host->webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", core ? core->web_context : nullptr,
                                                "user-content-manager", content, nullptr));
   g_object_unref(content);
-  composite_only_damage(host->webview);
   if (definition.transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(host->webview, &clear);
