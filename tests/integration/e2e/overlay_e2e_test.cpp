@@ -165,13 +165,18 @@ void scenario(App app) {
   EXPECT_TRUE(tile_shows(*main, x, overlay, moved));
 
   // Resizing: the bottom right corner handle, pressed at its centre, where
-  // the control bar reaches under it.
+  // the control bar reaches under it: the handle is drawn whole there, its
+  // near-white disc over the bar's dark band.
   const Rect resized{moved.x, moved.y, moved.width + 100, moved.height + 80};
   {
     auto corner = element_rect(*main, ".video-tile .corner-br");
     ASSERT_TRUE(corner);
     const int hx = corner->x + corner->width / 2, hy = corner->y + corner->height / 2;
     ASSERT_GT(hy, moved.y + moved.height - kControlBar) << "the handle's centre is not over the bar";
+    EXPECT_TRUE(wait_until([&] {
+      const unsigned long rgb = x.grab(DefaultRootWindow(x.get()), hx, hy, 1, 1).at(0, 0);
+      return ((rgb >> 16) & 0xff) > 0xc0 && ((rgb >> 8) & 0xff) > 0xc0 && (rgb & 0xff) > 0xc0;
+    }, kLong)) << "the bar is drawn over the handle's centre";
     ASSERT_EQ(page_script(*main, "return document.elementFromPoint(" + std::to_string(hx) + ", " +
                                      std::to_string(hy) + ")?.classList.contains('corner-br') ?? false;"),
               true);
