@@ -42,6 +42,7 @@ using e2e::page_tiles;
 using e2e::point;
 using e2e::pointer_drag;
 using e2e::Rect;
+using e2e::tile_shows;
 using e2e::xdotool;
 using nlohmann::json;
 using platform::App;
@@ -63,29 +64,6 @@ bool surfaces_beneath_page(const XConnection &x, ::Window overlay) {
     else if (surface_seen) return false;
   }
   return true;
-}
-
-// The page's one tile and the overlay's one child surface both show `want`:
-// the surface covers the tile less its control bar.
-::testing::AssertionResult tile_shows(Window page, const XConnection &x, ::Window overlay, Rect want) {
-  std::optional<Rect> seen_page, seen_surface;
-  const Rect want_surface{want.x, want.y, want.width, want.height - kControlBar};
-  const bool ok = wait_until([&] {
-    seen_page = only_tile_rect(page);
-    auto list = e2e::tile_surfaces(x, overlay);
-    seen_surface.reset();
-    if (list.size() == 1) {
-      const XWindowAttributes a = x.attributes(list[0]);
-      seen_surface = Rect{a.x, a.y, a.width, a.height};
-    }
-    return seen_page == want && seen_surface == want_surface;
-  }, kLong);
-  if (ok) return ::testing::AssertionSuccess();
-  auto failure = ::testing::AssertionFailure() << "want " << want << "; page ";
-  if (seen_page) failure << *seen_page; else failure << "(not one tile)";
-  failure << "; surface ";
-  if (seen_surface) failure << *seen_surface; else failure << "(not one surface)";
-  return failure;
 }
 
 std::string mode_name(Window page) {
@@ -186,13 +164,19 @@ void scenario(App app) {
                            moved.x + moved.width / 2, moved.y + moved.height / 2));
   EXPECT_TRUE(tile_shows(*main, x, overlay, moved));
 
-  // Resizing: the bottom right corner handle. The control bar covers the
-  // handle's lower part, so it is taken by its top.
+  // Resizing: the bottom right corner handle, pressed at its centre, where
+  // the control bar reaches under it: the handle is drawn whole there, its
+  // near-white disc over the bar's dark band.
   const Rect resized{moved.x, moved.y, moved.width + 100, moved.height + 80};
   {
     auto corner = element_rect(*main, ".video-tile .corner-br");
     ASSERT_TRUE(corner);
-    const int hx = corner->x + corner->width / 2, hy = corner->y + 3;
+    const int hx = corner->x + corner->width / 2, hy = corner->y + corner->height / 2;
+    ASSERT_GT(hy, moved.y + moved.height - kControlBar) << "the handle's centre is not over the bar";
+    EXPECT_TRUE(wait_until([&] {
+      const unsigned long rgb = x.grab(DefaultRootWindow(x.get()), hx, hy, 1, 1).at(0, 0);
+      return ((rgb >> 16) & 0xff) > 0xc0 && ((rgb >> 8) & 0xff) > 0xc0 && (rgb & 0xff) > 0xc0;
+    }, kLong)) << "the bar is drawn over the handle's centre";
     ASSERT_EQ(page_script(*main, "return document.elementFromPoint(" + std::to_string(hx) + ", " +
                                      std::to_string(hy) + ")?.classList.contains('corner-br') ?? false;"),
               true);

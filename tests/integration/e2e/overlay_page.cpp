@@ -2,8 +2,11 @@
 
 #include "page_script.h"
 #include "pointer.h"
+#include "wait_until.h"
+#include "x_state.h"  // after GoogleTest: Xlib defines macros such as None and Bool
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace vexa::e2e {
@@ -65,6 +68,61 @@ std::optional<Rect> only_tile_rect(platform::Window page) {
   if (!tiles.is_array() || tiles.size() != 1) return std::nullopt;
   const json &r = tiles[0]["rect"];
   return Rect{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
+}
+
+int SeekState::thumb_x(double v) const {
+  return slider.x + 8 + static_cast<int>(std::lround(v / max * travel()));
+}
+
+std::optional<SeekState> seek_state(platform::Window page) {
+  const json s = page_script(page, R"(const seek = document.querySelector('.video-tile .seek');
+    if (!seek) return null;
+    const b = seek.getBoundingClientRect();
+    return { value: Number(seek.value), max: Number(seek.max), rect: [b.x, b.y, b.width, b.height].map(Math.round),
+             time: document.querySelector('.video-tile .time-label').textContent };)");
+  if (!s.is_object() || !s.contains("value")) return std::nullopt;
+  const json &r = s["rect"];
+  return SeekState{s["value"].get<double>(), s["max"].get<double>(),
+                   Rect{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()},
+                   s["time"].get<std::string>()};
+}
+
+std::string time_text(double sec, double duration) {
+  auto mmss = [](double t) {
+    const int s = static_cast<int>(std::floor(t));
+    return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
+  };
+  return mmss(sec) + " / " + mmss(duration);
+}
+
+std::vector<unsigned long> tile_surfaces(const test_support::XConnection &x, unsigned long overlay) {
+  std::vector<unsigned long> out;
+  for (::Window w : x.children_top_first(overlay))
+    if (x.has_class(w, "VexaPlayerQZVChildSurface")) out.push_back(w);
+  return out;
+}
+
+::testing::AssertionResult tile_shows(platform::Window page, const test_support::XConnection &x, unsigned long overlay,
+                                      Rect want) {
+  constexpr int kControlBar = 36;
+  std::optional<Rect> seen_page, seen_surface;
+  const Rect want_surface{want.x, want.y, want.width, want.height - kControlBar};
+  const bool ok = test_support::wait_until([&] {
+    seen_page = only_tile_rect(page);
+    auto list = tile_surfaces(x, overlay);
+    seen_surface.reset();
+    if (list.size() == 1) {
+      const XWindowAttributes a = x.attributes(list[0]);
+      seen_surface = Rect{a.x, a.y, a.width, a.height};
+    }
+    return seen_page == want && seen_surface == want_surface;
+  }, std::chrono::seconds(60));
+  if (ok) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure() << "want " << want << "; page ";
+  if (seen_page) failure << *seen_page; else failure << "(not one tile)";
+  failure << "; surface ";
+  if (seen_surface) failure << *seen_surface; else failure << "(not one surface)";
+  return failure;
 }
 
 }  // namespace vexa::e2e

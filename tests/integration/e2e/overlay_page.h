@@ -4,11 +4,17 @@
 
 #include "platform/window.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
+
+namespace vexa::test_support {
+class XConnection;
+}
 
 namespace vexa::e2e {
 
@@ -42,5 +48,31 @@ bool has_class(const nlohmann::json &tile, const char *name);
 
 // The rectangle of the page's one tile frame; none unless there is exactly one.
 std::optional<Rect> only_tile_rect(platform::Window page);
+
+// The seek slider of the page's one tile, and what the tile shows.
+struct SeekState {
+  double value = -1, max = -1;
+  Rect slider;
+  std::string time;
+  // WebKit's thumb is 16 px wide: its centre runs from 8 px inside one end of
+  // the slider to 8 px inside the other.
+  double travel() const { return slider.width - 16; }
+  // Where the thumb's centre lies for `v` (the slider's value by default).
+  int thumb_x(double v) const;
+  int thumb_x() const { return thumb_x(value); }
+};
+std::optional<SeekState> seek_state(platform::Window page);
+
+// The tile's time text for `sec`, as the control bar writes it (under an hour).
+std::string time_text(double sec, double duration);
+
+// The overlay's tile surfaces (X window ids), top of the stacking order first,
+// as read by the test's own X connection `x`.
+std::vector<unsigned long> tile_surfaces(const test_support::XConnection &x, unsigned long overlay);
+
+// Waits until the page's one tile and the overlay's one tile surface both show
+// `want`: the surface covers the tile less its control bar.
+::testing::AssertionResult tile_shows(platform::Window page, const test_support::XConnection &x, unsigned long overlay,
+                                      Rect want);
 
 }  // namespace vexa::e2e

@@ -8,6 +8,7 @@
 #include "page_script.h"
 #include "pointer.h"
 #include "program_scenario.h"
+#include "tile_stack.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,8 @@ using test_support::page_script;
 using test_support::wait_until;
 using test_support::XConnection;
 
-constexpr auto kLong = std::chrono::seconds(60);
+using e2e::kLong;
 constexpr unsigned long kWallpaper = 0x3a7bd5;
-constexpr const char *kSurfaceClass = "VexaPlayerQZVChildSurface";
 
 // The overlay's own parts, on screen whatever the tiles do.
 const std::vector<std::string> kOverlayParts = {".mode-label", ".hint", ".app-version", ".app-close"};
@@ -59,36 +59,20 @@ int tile_count(Window page) {
 }
 
 // The overlay's mapped tile surfaces, in the page's pixels.
-std::vector<Rect> tile_surfaces(const XConnection &x, ::Window overlay) {
+std::vector<Rect> surface_rects(const XConnection &x, ::Window overlay) {
   std::vector<Rect> out;
-  for (::Window w : x.children_top_first(overlay)) {
-    if (!x.has_class(w, kSurfaceClass)) continue;
+  for (::Window w : e2e::tile_surfaces(x, overlay)) {
     const XWindowAttributes a = x.attributes(w);
     if (a.map_state == IsViewable) out.push_back({a.x, a.y, a.width, a.height});
   }
   return out;
 }
 
-// The launcher's multi player button opens the overlay; its page is loaded.
-std::optional<Window> open_overlay(App app) {
-  auto launcher = app.get_window("launcher");
-  if (!launcher || !test_support::wait_for_page(*launcher, kLong)) return std::nullopt;
-  if (!e2e::click_element(*launcher, ".modes .mode")) return std::nullopt;
-  std::optional<Window> main;
-  if (!wait_until([&] { return !launcher->is_alive() && (main = app.get_window("main")).has_value(); }, kLong))
-    return std::nullopt;
-  if (!test_support::wait_for_page(*main, kLong)) return std::nullopt;
-  if (!wait_until([&] { return page_script(*main, "return !!document.querySelector('.mode-label');") == true; },
-                  kLong))
-    return std::nullopt;
-  return main;
-}
-
 // The overlay as it is now, compared with the screen: its own parts, every
 // tile's close button and the active tile's control bar.
 ::testing::AssertionResult overlay_on_screen(Window main, const XConnection &x, ::Window overlay,
                                              std::vector<std::string> parts) {
-  PageCheck check{.wallpaper = kWallpaper, .selectors = std::move(parts), .beneath = tile_surfaces(x, overlay)};
+  PageCheck check{.wallpaper = kWallpaper, .selectors = std::move(parts), .beneath = surface_rects(x, overlay)};
   return page_on_screen(main, x, check);
 }
 
@@ -129,7 +113,7 @@ void tiles_scenario(App app, int count) {
   XConnection x;
   ASSERT_TRUE(x.get());
   e2e::set_solid_wallpaper(x, kWallpaper);
-  auto main = open_overlay(app);
+  auto main = e2e::open_overlay(app);
   ASSERT_TRUE(main) << "the overlay did not open";
   const ::Window overlay = main->native_handle().value_or(0);
 
@@ -142,7 +126,7 @@ void tiles_scenario(App app, int count) {
   const std::vector<std::string> files(count, VEXA_FIXTURES_DIR "/long_video.mkv");
   drop_files(x, files, 1100, 500);
   ASSERT_TRUE(wait_until([&] {
-    return tile_count(*main) == count && tile_surfaces(x, overlay).size() == static_cast<std::size_t>(count);
+    return tile_count(*main) == count && surface_rects(x, overlay).size() == static_cast<std::size_t>(count);
   }, kLong)) << tile_count(*main) << " tiles";
   const auto parts = with_tiles({".movie-left-panel"});
   watch_playback(*main, x, overlay, parts, "playing");
@@ -229,7 +213,7 @@ TEST(PageOnScreen, SoundOnlyTile) {
     XConnection x;
     ASSERT_TRUE(x.get());
     e2e::set_solid_wallpaper(x, kWallpaper);
-    auto main = open_overlay(app);
+    auto main = e2e::open_overlay(app);
     ASSERT_TRUE(main) << "the overlay did not open";
     const ::Window overlay = main->native_handle().value_or(0);
     drop_files(x, {VEXA_FIXTURES_DIR "/audio_only.mp3"}, 1100, 500);

@@ -32,6 +32,9 @@ using e2e::page_tiles;
 using e2e::point;
 using e2e::pointer_drag;
 using e2e::Rect;
+using e2e::seek_state;
+using e2e::SeekState;
+using e2e::time_text;
 using e2e::xdotool;
 using nlohmann::json;
 using platform::App;
@@ -79,33 +82,13 @@ int count_of(Window page, const std::string &selector) {
   return ::testing::AssertionSuccess();
 }
 
-// The seek slider of the page's one tile, and what the tile shows.
-struct SeekState {
-  double value = -1, max = -1;
-  Rect slider;
-  std::string time;
-};
+constexpr double kSeekSlack = 0.5;  // seconds: a pixel of the slider and the slider's step
 
-std::optional<SeekState> seek_state(Window page) {
-  const json s = page_script(page, R"(const seek = document.querySelector('.video-tile .seek');
-    if (!seek) return null;
-    const b = seek.getBoundingClientRect();
-    return { value: Number(seek.value), max: Number(seek.max), rect: [b.x, b.y, b.width, b.height].map(Math.round),
-             time: document.querySelector('.video-tile .time-label').textContent };)");
-  if (!s.is_object() || !s.contains("value")) return std::nullopt;
-  const json &r = s["rect"];
-  return SeekState{s["value"].get<double>(), s["max"].get<double>(),
-                   Rect{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()},
-                   s["time"].get<std::string>()};
-}
-
-// The tile's time text for `sec`, as the control bar writes it (under an hour).
-std::string time_text(double sec, double duration) {
-  auto mmss = [](double t) {
-    const int s = static_cast<int>(std::floor(t));
-    return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
-  };
-  return mmss(sec) + " / " + mmss(duration);
+// The page's last three status events tell of `want`.
+bool statuses_near(Window page, double want) {
+  const json s = page_script(page, "return window.__status.slice(-3);");
+  return s.size() == 3 && std::abs(s[0].get<double>() - want) < kSeekSlack &&
+         std::abs(s[2].get<double>() - want) < kSeekSlack;
 }
 
 void scenario(App app) {
@@ -193,25 +176,17 @@ void scenario(App app) {
   std::optional<SeekState> seek;
   ASSERT_TRUE(wait_until([&] { return (seek = seek_state(*main)) && seek->max > 0; }, kLong));
   {
-    // WebKit's thumb is 16 px wide: its centre runs from 8 px inside one end
-    // of the slider to 8 px inside the other.
-    const double travel = seek->slider.width - 16;
-    const int from_x = seek->slider.x + 8 + static_cast<int>(std::lround(seek->value / seek->max * travel));
+    const int from_x = seek->thumb_x();
     const int y = seek->slider.y + seek->slider.height / 2;
-    const double want = seek->value + 150 / travel * seek->max;
+    const double want = seek->value + 150 / seek->travel() * seek->max;
     ASSERT_TRUE(pointer_drag(from_x, y, from_x + 150, y));
-    auto near = [&](double v) { return std::abs(v - want) < 0.5; };
-    auto status_near = [&] {
-      const json s = page_script(*main, "return window.__status.slice(-3);");
-      return s.size() == 3 && near(s[0].get<double>()) && near(s[2].get<double>());
-    };
-    EXPECT_TRUE(wait_until(status_near, kLong)) << "want " << want << "; status "
-                                                  << page_script(*main, "return window.__status.slice(-5);");
+    EXPECT_TRUE(wait_until([&] { return statuses_near(*main, want); }, kLong))
+        << "want " << want << "; status " << page_script(*main, "return window.__status.slice(-5);");
     page_script(*main, "window.__status = []; return null;");
-    ASSERT_TRUE(wait_until(status_near, kLong));  // three status events later, still there
+    ASSERT_TRUE(wait_until([&] { return statuses_near(*main, want); }, kLong));  // three status events later, still there
     seek = seek_state(*main);
     ASSERT_TRUE(seek);
-    EXPECT_TRUE(near(seek->value)) << "want " << want << "; thumb at " << seek->value;
+    EXPECT_NEAR(seek->value, want, kSeekSlack) << "the thumb";
     EXPECT_EQ(seek->time, time_text(seek->value, seek->max));
   }
 
@@ -248,10 +223,9 @@ void scenario(App app) {
   ASSERT_TRUE(xdotool(double_click));
   ASSERT_TRUE(wait_until([&] { return only_tile_rect(*main) == tile; }, kLong)) << page_tiles(*main);
 
-  // The narrowest tile: its control bar ends at the tile's right edge, and a
-  // click where the bar's A-B button would lie beyond it does not reach it.
-  // (A click on the play button afterwards is answered after anything that
-  // click would have started.)
+  // The narrowest tile: its control bar ends at the tile's right edge, and
+  // keeps its seek slider within the tile, drawn there (the thumb's white
+  // disc) and taking a click on its track.
   {
     const auto edge = element_rect(*main, ".video-tile .edge-r");
     ASSERT_TRUE(edge);
@@ -270,13 +244,22 @@ void scenario(App app) {
     return hits;)");
   EXPECT_EQ(outside, json::array()) << "the bar takes the pointer beyond its tile";
   {
-    const auto ab = element_rect(*main, ".video-tile [title^='A-Bループ']");
-    ASSERT_TRUE(ab);
-    ASSERT_GE(ab->x, narrow.x + narrow.width) << "the A-B button is not beyond the tile's edge";
-    ASSERT_TRUE(xdotool("mousemove " + point(ab->x + ab->width / 2, ab->y + ab->height / 2) + " sleep 0.2 click 1"));
-    ASSERT_TRUE(click_element(*main, ".video-tile .control-bar .ctrl-btn"));
-    ASSERT_TRUE(wait_until([&] { return page_tiles(*main)[0]["play"] == "⏸"; }, kLong)) << page_tiles(*main);
-    EXPECT_EQ(count_of(*main, ".video-tile .ctrl-btn.pin"), 0) << "the click beyond the tile switched A-B on";
+    seek = seek_state(*main);
+    ASSERT_TRUE(seek);
+    ASSERT_GE(seek->slider.x, narrow.x) << seek->slider;
+    ASSERT_LE(seek->slider.x + seek->slider.width, narrow.x + narrow.width) << seek->slider;
+    ASSERT_GE(seek->slider.width, 40) << seek->slider;
+    const int y = seek->slider.y + seek->slider.height / 2;
+    const int thumb = seek->thumb_x();
+    EXPECT_TRUE(wait_until([&] {
+      const unsigned long rgb = x.grab(DefaultRootWindow(x.get()), thumb, y, 1, 1).at(0, 0);
+      return ((rgb >> 16) & 0xff) > 0xc0 && ((rgb >> 8) & 0xff) > 0xc0 && (rgb & 0xff) > 0xc0;
+    }, kLong)) << "no thumb drawn at " << thumb << ", " << y;
+    // On the track, away from the thumb (a press on the thumb only takes it).
+    const double want = (seek->value < seek->max / 2 ? 0.8 : 0.2) * seek->max;
+    ASSERT_TRUE(xdotool("mousemove " + point(seek->thumb_x(want), y) + " sleep 0.2 click 1"));
+    EXPECT_TRUE(wait_until([&] { return statuses_near(*main, want); }, kLong))
+        << "want " << want << "; status " << page_script(*main, "return window.__status.slice(-5);");
   }
   EXPECT_EQ(page_script(*main, "return window.__kept;"), "yes") << "the page was loaded again";
 

@@ -1,7 +1,6 @@
 #include "program_scenario.h"
 
 #include "app_harness.h"
-#include "ipc/dispatcher.h"
 #include "lib/run_app.h"
 #include "platform/x_threads.h"
 
@@ -9,11 +8,11 @@
 
 namespace vexa::e2e {
 
-void run_program_scenario(const std::function<void(platform::App)> &scenario) {
+void run_program_scenario(const std::function<void(platform::App)> &scenario, platform::InvokeHandler commands) {
   platform::init_x_threads();
   bool finished = false;
   auto status = test_support::run_driven_app(
-      {.invoke_handler = invoke_handler, .before_driver = setup_launcher_window}, [&](platform::App app) {
+      {.invoke_handler = std::move(commands), .before_driver = setup_launcher_window}, [&](platform::App app) {
         scenario(app);  // returns early on a failed assertion
         finished = true;
       });

@@ -19,7 +19,6 @@ using test_support::XConnection;
 namespace {
 
 constexpr int kControlBar = 36;
-constexpr const char *kSurfaceClass = "VexaPlayerQZVChildSurface";
 
 std::vector<Rect> rects_of(const json &list) {
   std::vector<Rect> out;
@@ -55,13 +54,6 @@ std::optional<platform::Window> open_overlay(platform::App app) {
     return std::nullopt;
   if (!test_support::wait_for_page(*main, kLong)) return std::nullopt;
   return main;
-}
-
-std::vector<::Window> tile_surfaces(const XConnection &x, ::Window overlay) {
-  std::vector<::Window> out;
-  for (::Window w : x.children_top_first(overlay))
-    if (x.has_class(w, kSurfaceClass)) out.push_back(w);
-  return out;
 }
 
 std::optional<Rect> drop_tile(platform::Window page, const std::string &path, int x, int y, int count) {

@@ -32,9 +32,6 @@ inline constexpr unsigned long kGreen = 0x008000;
 // taken over from the launcher and loaded.
 std::optional<platform::Window> open_overlay(platform::App app);
 
-// The overlay's tile surfaces, top of the stacking order first.
-std::vector<::Window> tile_surfaces(const test_support::XConnection &x, ::Window overlay);
-
 // Drops `path` from a drag source onto the overlay at (x, y) and waits until
 // the page holds `count` tiles, the newest active; its rectangle.
 std::optional<Rect> drop_tile(platform::Window page, const std::string &path, int x, int y, int count);

@@ -93,6 +93,20 @@ describe('controls', () => {
     expect(bridge.callsOf('tile_activate')).toHaveLength(2);
   });
 
+  it.each([
+    ['シーク', '42.3', 'tile_seek', { id: 't1', sec: 42.3 }],
+    ['音量', '37', 'tile_set_volume', { id: 't1', volume: 0.37 }],
+  ])('%s sends the value of its input event, though the slider is put back before the focus step answers', async (title, value, cmd, args) => {
+    const activate = bridge.defer('tile_activate');
+    const { container } = mountWithRecord(ControlBar);
+    const slider = byTitle(container, title);
+    await fireEvent.input(slider, { target: { value } });
+    slider.value = '10'; // as a status event re-renders it
+    activate.resolve(null);
+    await flush();
+    expect(bridge.callsOf(cmd)).toEqual([args]);
+  });
+
   it('the seek value is limited to the duration', async () => {
     const { container } = mountWithRecord(ControlBar, { duration: 0, position: 3 });
     const seek = byTitle(container, 'シーク');

@@ -81,18 +81,26 @@ describe('move drag', () => {
     expect(current()).toMatchObject({ x: 100, y: 100 });
   });
 
-  it('a release during the focus step: the drag begins afterwards and ends at the first move without the button', async () => {
+  it('a whole drag during the focus step: the tile follows at once, its commands wait for the focus', async () => {
     const activate = bridge.defer('tile_activate');
-    const { container } = mountWithRecord(VideoTile);
+    const { container } = mountWithRecord(VideoTile, { x: 100, y: 100 });
     pointer(q(container, '.move-overlay'), 'pointerdown', { x: 10, y: 10 });
     await flush();
-    pointer(window, 'pointerup', { x: 10, y: 10, buttons: 0 });
-    activate.resolve(null);
+    pointer(window, 'pointermove', { x: 50, y: 30 });
+    expect(current()).toMatchObject({ x: 140, y: 120 });
+    frames.run();
+    pointer(window, 'pointerup', { x: 80, y: 60, buttons: 0 });
     await flush();
     expect(bridge.callsOf('tile_move')).toEqual([]);
-    pointer(window, 'pointermove', { x: 80, y: 80, buttons: 0 });
+    activate.resolve(null);
     await flush();
-    expect(bridge.callsOf('tile_move')).toEqual([{ id: 't1', x: 100, y: 100 }]);
+    expect(bridge.callsOf('tile_move')).toEqual([
+      { id: 't1', x: 140, y: 120 },
+      { id: 't1', x: 140, y: 120 },
+    ]);
+    // The release ended the drag: a later move changes nothing.
+    pointer(window, 'pointermove', { x: 300, y: 300 });
+    expect(current()).toMatchObject({ x: 140, y: 120 });
   });
 
   it('a refused final tile_move puts the tile back at the start, on the page and natively', async () => {
@@ -154,12 +162,17 @@ describe('move drag', () => {
     expect(current()).toMatchObject(expanded);
   });
 
-  it('a failed focus begins no drag', async () => {
+  it('a failed focus drops the drag: the tile goes back and nothing is sent', async () => {
     consoleErrors();
-    bridge.reject('tile_activate', 'tile not found: t1');
+    const activate = bridge.defer('tile_activate');
     const { container } = mountWithRecord(VideoTile);
     await press(q(container, '.move-overlay'), { x: 0, y: 0 });
     pointer(window, 'pointermove', { x: 50, y: 50 });
+    frames.run();
+    expect(current()).toMatchObject({ x: 150, y: 150 });
+    activate.reject('tile not found: t1');
+    await flush();
+    pointer(window, 'pointermove', { x: 70, y: 70 });
     pointer(window, 'pointerup', { buttons: 0 });
     await flush();
     expect(tileCalls()).toEqual([]);

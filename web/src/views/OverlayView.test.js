@@ -86,6 +86,20 @@ describe('overlay view modes', () => {
   });
 });
 
+describe('overlay view context menu', () => {
+  it('a right click anywhere on the page has its menu cancelled, until the view goes', async () => {
+    nativeBridge();
+    tiles.set([record('t1', { isActive: true })]);
+    const { q, unmount } = await renderOverlay();
+    const rightClick = (el) => el.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2 }));
+    for (const sel of ['.drop-catcher', '.video-tile .move-overlay']) {
+      expect(rightClick(q(sel)), sel).toBe(false);
+    }
+    unmount();
+    expect(rightClick(document.body)).toBe(true);
+  });
+});
+
 describe('overlay view drops', () => {
   it('three paths cascade by 24 px; a failed one is summed up in the hint, which hides after 5 s', async () => {
     vi.useFakeTimers();
