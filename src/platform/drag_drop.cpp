@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <tuple>
+#include <utility>
+
 namespace vexa::platform::detail {
 namespace {
 
@@ -79,12 +82,27 @@ void on_leave(GtkWidget *widget, GdkDragContext *, guint, gpointer data) {
   host.drag.pending_leave = g_idle_add(finish_leave, &host);
 }
 
+// Where the pointer is in `widget`, or (x, y) when that cannot be told. An
+// XDND drop carries no position of its own, only the last one the source
+// sent, and GTK's drag source drops the moves made while it waits for our
+// answer to the one before: with a busy main thread that point lies back on
+// the drag's path, however long the hand rested before letting go.
+std::pair<gint, gint> pointer_in(GtkWidget *widget, GdkDragContext *context, gint x, gint y) {
+  GtkWidget *toplevel = gtk_widget_get_toplevel(widget);
+  GdkWindow *window = gtk_widget_get_window(toplevel);
+  GdkDevice *pointer = gdk_drag_context_get_device(context);
+  gint tx = 0, ty = 0, wx = x, wy = y;
+  if (!window || !pointer) return {x, y};
+  gdk_window_get_device_position(window, pointer, &tx, &ty, nullptr);
+  if (!gtk_widget_translate_coordinates(toplevel, widget, tx, ty, &wx, &wy)) return {x, y};
+  return {wx, wy};
+}
+
 gboolean on_drop(GtkWidget *widget, GdkDragContext *context, gint x, gint y, guint time, gpointer data) {
   auto &host = *static_cast<WindowHost *>(data);
   cancel_pending_leave(host);
   host.drag.dropping = true;
-  host.drag.x = x;
-  host.drag.y = y;
+  std::tie(host.drag.x, host.drag.y) = pointer_in(widget, context, x, y);
   gtk_drag_get_data(widget, context, uri_list_atom(), time);
   return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexa::e2e {
@@ -25,8 +26,10 @@ class DragSource {
   DragSource &operator=(const DragSource &) = delete;
 
   bool ready() const { return ready_; }
-  // Drags from the source's centre to (to_x, to_y) and drops there.
-  bool drop_at(int to_x, int to_y) const;
+  // Drags from the source's centre to (to_x, to_y) and drops there; with
+  // `via`, the hand passes those points on its way and rests a moment at
+  // the end before it lets go.
+  bool drop_at(int to_x, int to_y, const std::vector<std::pair<int, int>> &via = {}) const;
 
  private:
   int x_, y_;

@@ -1,0 +1,155 @@
+// Files dropped on the overlay from another program, as a user drops them, in
+// the running application (the real page, bridge, overlay and libmpv tiles).
+#include "app_harness.h"
+#include "drag_source.h"
+#include "overlay_page.h"
+#include "page_script.h"
+#include "pointer.h"
+#include "program_scenario.h"
+#include "wait_until.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "x_state.h"  // after GoogleTest: Xlib defines macros such as None and Bool
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+using e2e::DragSource;
+using e2e::new_tile_rect;
+using e2e::page_tiles;
+using e2e::Rect;
+using nlohmann::json;
+using platform::App;
+using platform::Window;
+using test_support::page_script;
+using test_support::wait_until;
+using test_support::XConnection;
+
+constexpr auto kLong = std::chrono::seconds(60);
+
+std::vector<Rect> tile_rects(Window page) {
+  std::vector<Rect> out;
+  for (const json &t : page_tiles(page)) {
+    const json &r = t["rect"];
+    out.push_back({r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()});
+  }
+  return out;
+}
+
+std::vector<::Window> surfaces(const XConnection &x, ::Window overlay) { return e2e::tile_surfaces(x, overlay); }
+
+std::size_t surface_count(const XConnection &x, ::Window overlay) { return surfaces(x, overlay).size(); }
+
+// The surface that is in `now` and not in `before`, or 0.
+::Window new_surface(const std::vector<::Window> &before, const std::vector<::Window> &now) {
+  for (::Window w : now)
+    if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+  return 0;
+}
+
+// The overlay, opened from the launcher's multi player button, and the
+// test's own connection to its X server.
+struct Overlay {
+  explicit Overlay(App app)
+      : screen_w(x.get() ? DisplayWidth(x.get(), DefaultScreen(x.get())) : 0),
+        screen_h(x.get() ? DisplayHeight(x.get(), DefaultScreen(x.get())) : 0),
+        page(x.get() ? e2e::open_overlay(app) : std::nullopt),
+        window(page ? page->native_handle().value_or(0) : 0) {}
+  XConnection x;
+  int screen_w, screen_h;
+  std::optional<Window> page;
+  ::Window window;
+};
+
+// Keeps the main thread as busy as a loaded machine does: one task after
+// another, each holding it for a while, with the events handled in between.
+class BusyMainThread {
+ public:
+  BusyMainThread()
+      : worker_([this] {
+          while (!stop_.load()) test_support::on_main_thread([] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+          });
+        }) {}
+  ~BusyMainThread() {
+    stop_.store(true);
+    worker_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+};
+
+void many_tiles_scenario(App app) {
+  Overlay o(app);
+  ASSERT_TRUE(o.page);
+  const XConnection &x = o.x;
+  const int screen_w = o.screen_w, screen_h = o.screen_h;
+  const auto &main = o.page;
+  const ::Window overlay = o.window;
+
+  // Twelve tiles, from one drop of twelve files.
+  const std::string uri = test_support::file_uri(std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4");
+  {
+    DragSource source(40, screen_h - 200, std::vector<std::string>(12, uri));
+    ASSERT_TRUE(source.ready() && source.drop_at(1300, 300));
+  }
+  ASSERT_TRUE(wait_until([&] { return tile_rects(*main).size() == 12 && surface_count(x, overlay) == 12; }, kLong))
+      << page_tiles(*main);
+
+  BusyMainThread busy;
+  struct Drop {
+    int x, y;
+    std::vector<std::pair<int, int>> via;
+  };
+  const Drop drops[] = {
+      {1400, 450, {{300, 300}, {700, 500}, {1100, 650}}},
+      {1500, 600, {{900, 300}, {1500, 500}, {800, 900}}},
+      {1200, 350, {{400, 900}, {1600, 900}, {1200, 200}}},
+      {1600, 500, {{400, 900}, {1300, 400}}},
+  };
+  for (const Drop &d : drops) {
+    SCOPED_TRACE(std::to_string(d.x) + "," + std::to_string(d.y));
+    const std::size_t before = tile_rects(*main).size();
+    const auto surfaces_before = surfaces(x, overlay);
+    {
+      DragSource source(40, screen_h - 200, {uri});
+      ASSERT_TRUE(source.ready() && source.drop_at(d.x, d.y, d.via));
+    }
+    std::vector<Rect> now;
+    ASSERT_TRUE(wait_until([&] { return (now = tile_rects(*main)).size() == before + 1; }, kLong));
+    const Rect want = new_tile_rect(d.x, d.y, screen_w, screen_h);
+    EXPECT_EQ(now.back(), want);
+    // Its video surface lies there too, above the control bar.
+    ::Window surface = 0;
+    ASSERT_TRUE(wait_until([&] { return (surface = new_surface(surfaces_before, surfaces(x, overlay))) != 0; }, kLong));
+    const XWindowAttributes a = x.attributes(surface);
+    EXPECT_EQ((Rect{a.x, a.y, a.width, a.height}), (Rect{want.x, want.y, want.width, want.height - 36}));
+  }
+}
+
+TEST(OverlayDrops, ATileLandsWhereTheFileIsReleasedAmongManyTilesOnABusyMainThread) {
+  e2e::run_program_scenario(many_tiles_scenario);
+}
+
+}  // namespace
+}  // namespace vexa
