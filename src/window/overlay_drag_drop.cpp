@@ -1,7 +1,6 @@
 #include "overlay_drag_drop.h"
 
 #include <glib.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,11 +36,6 @@ std::string as_text(std::string_view bytes) {
   std::string text(valid);
   g_free(valid);
   return text;
-}
-
-bool is_regular_file(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void drag_entered(const platform::App& app) {
@@ -87,10 +81,9 @@ void left(const platform::App& app) {
 std::optional<std::string> map_dropped_path(std::string_view path) {
   auto normalized = normalize_media_path(as_text(path));
   if (!normalized) return std::nullopt;
-  std::string accepted = as_text(*normalized);
-  // A directory normalises too, but no tile can play it.
-  if (!is_regular_file(accepted)) return std::nullopt;
-  return accepted;
+  // A folder normalises too and goes on with the rest: the tile's creation
+  // refuses it with its text, so the user learns why it gave no tile.
+  return as_text(*normalized);
 }
 
 void on_overlay_drag_drop(const platform::App& app, const platform::Window& window,

@@ -41,7 +41,7 @@ void register_overlay_drag_drop(platform::App app, platform::Window window);
 
 // One dropped path as an accepted media path: the path as text (bytes that are
 // not UTF-8 become U+FFFD), normalised by normalize_media_path; none when that
-// fails or the result is not a regular file (a directory, a device, ...).
+// fails. A folder, device or FIFO is accepted: the tile's creation refuses it.
 std::optional<std::string> map_dropped_path(std::string_view path);
 
 // Main thread, whatever the click-through state: the overlay takes the

@@ -151,5 +151,76 @@ TEST(OverlayDrops, ATileLandsWhereTheFileIsReleasedAmongManyTilesOnABusyMainThre
   e2e::run_program_scenario(many_tiles_scenario);
 }
 
+// The overlay page's drop hints as they appear, in order.
+void watch_hints(Window page) {
+  page_script(page, "window.__hints = []; new MutationObserver(() => {"
+                    " const h = document.querySelector('.drop-hint'); const t = h ? h.textContent : null;"
+                    " if (t && window.__hints[window.__hints.length - 1] !== t) window.__hints.push(t);"
+                    "}).observe(document.body, { subtree: true, childList: true, characterData: true });"
+                    " return null;");
+}
+
+bool hint_shown(Window page, const std::string &want, json &hints) {
+  return wait_until([&] {
+    hints = page_script(page, "return window.__hints;");
+    return std::find(hints.begin(), hints.end(), json(want)) != hints.end();
+  }, kLong);
+}
+
+// A fresh folder for one test's files.
+std::string fresh_folder() {
+  std::string dir = ::testing::TempDir() + "vexa-e2e-drops-XXXXXX";
+  return mkdtemp(dir.data()) ? dir : "";
+}
+
+void folder_scenario(App app) {
+  Overlay o(app);
+  ASSERT_TRUE(o.page);
+  const XConnection &x = o.x;
+  const int screen_w = o.screen_w, screen_h = o.screen_h;
+  const auto &main = o.page;
+  const ::Window overlay = o.window;
+  const std::string dir = fresh_folder();
+  ASSERT_FALSE(dir.empty());
+  const std::string folder = dir + "/folder";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string clip = test_support::file_uri(std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4");
+  watch_hints(*main);
+  json hints;
+
+  // Alone, it is refused with the text of a path that is no playable file.
+  const std::string refusal = "mpv: file not found: " + folder;
+  {
+    DragSource source(40, screen_h - 200, {test_support::file_uri(folder)});
+    ASSERT_TRUE(source.ready() && source.drop_at(700, 400));
+  }
+  EXPECT_TRUE(hint_shown(*main, "動画の追加に失敗: " + refusal, hints)) << hints;
+  EXPECT_TRUE(tile_rects(*main).empty());
+
+  // Among files, it takes its cascade step and is counted in the summary.
+  {
+    DragSource source(40, screen_h - 200, {clip, test_support::file_uri(folder), clip});
+    ASSERT_TRUE(source.ready() && source.drop_at(700, 400));
+  }
+  EXPECT_TRUE(hint_shown(*main, "2件追加、1件失敗: " + refusal, hints)) << hints;
+  const std::vector<Rect> want{new_tile_rect(700, 400, screen_w, screen_h), new_tile_rect(748, 448, screen_w, screen_h)};
+  EXPECT_EQ(tile_rects(*main), want);
+  std::vector<Rect> seen;
+  EXPECT_TRUE(wait_until([&] {
+    seen.clear();
+    for (::Window w : surfaces(x, overlay)) {
+      const XWindowAttributes a = x.attributes(w);
+      seen.push_back({a.x, a.y, a.width, a.height + 36});
+    }
+    std::sort(seen.begin(), seen.end(), [](const Rect &a, const Rect &b) { return a.x < b.x; });
+    return seen == want;
+  }, kLong));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OverlayDrops, AFolderIsRefusedWithItsTextTakesItsCascadeStepAndIsCounted) {
+  e2e::run_program_scenario(folder_scenario);
+}
+
 }  // namespace
 }  // namespace vexa

@@ -54,12 +54,7 @@ constexpr auto kLong = std::chrono::seconds(60);
 constexpr int kControlBar = 36;
 constexpr const char *kSurfaceClass = "VexaPlayerQZVChildSurface";
 
-std::vector<::Window> surfaces(const XConnection &x, ::Window overlay) {
-  std::vector<::Window> out;
-  for (::Window w : x.children_top_first(overlay))
-    if (x.has_class(w, kSurfaceClass)) out.push_back(w);
-  return out;
-}
+std::vector<::Window> surfaces(const XConnection &x, ::Window overlay) { return e2e::tile_surfaces(x, overlay); }
 
 // Whether every child surface of the overlay lies beneath all its other
 // children (the page's windows).
@@ -148,8 +143,7 @@ void scenario(App app) {
   };
 
   // Files that no tile can play: each drop ends in the page's failure hint
-  // with the refusal's text, and leaves no tile and no surface behind. (A
-  // FIFO or a device never passes the drop's own regular-file rule.)
+  // with the refusal's text, and leaves no tile and no surface behind.
   std::string dir = ::testing::TempDir() + "vexa-e2e-drops-XXXXXX";
   ASSERT_TRUE(mkdtemp(dir.data()));
   page_script(*main, "window.__hints = []; new MutationObserver(() => {"
@@ -157,7 +151,6 @@ void scenario(App app) {
                      " if (t && window.__hints[window.__hints.length - 1] !== t) window.__hints.push(t);"
                      "}).observe(document.body, { subtree: true, childList: true, characterData: true }); return null;");
   for (const auto &file : test_support::make_unplayable_files(dir, VEXA_FIXTURES_DIR)) {
-    if (file.error.starts_with("file not found: ")) continue;
     SCOPED_TRACE(file.kind);
     ASSERT_TRUE(drop(file.path));
     const std::string want = "動画の追加に失敗: mpv: " + file.error;

@@ -30,7 +30,7 @@ class DroppedPath : public ::testing::Test {
   std::string dir;
 };
 
-TEST_F(DroppedPath, AcceptsRegularFilesOnlyInCanonicalForm) {
+TEST_F(DroppedPath, AcceptsWhatNormalisesInCanonicalForm) {
   const std::string plain = touch("clip.mp4");
   const std::string spaced = touch("スペース 入り é.mp4");
   fs::create_directory(dir + "/sub");
@@ -41,9 +41,12 @@ TEST_F(DroppedPath, AcceptsRegularFilesOnlyInCanonicalForm) {
   EXPECT_EQ(map_dropped_path(dir + "/sub/../clip.mp4"), plain);
   EXPECT_EQ(map_dropped_path(dir + "/link.mp4"), plain);
   EXPECT_EQ(map_dropped_path("file://" + plain), plain);
+  // The tile's creation refuses these with their text.
+  EXPECT_EQ(map_dropped_path(dir + "/sub"), dir + "/sub");
+  EXPECT_EQ(map_dropped_path("/dev/null"), "/dev/null");
 
-  for (const std::string& refused : {dir + "/sub", dir + "/missing.mp4", std::string("/dev/null"), std::string(""),
-                                     std::string("   "), std::string("relative.mp4"), dir}) {
+  for (const std::string& refused : {dir + "/missing.mp4", std::string(""), std::string("   "),
+                                     std::string("relative.mp4")}) {
     EXPECT_EQ(map_dropped_path(refused), std::nullopt) << refused;
   }
 }
