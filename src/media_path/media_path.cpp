@@ -74,6 +74,8 @@ std::expected<std::string, std::string> normalize_media_path(std::string_view in
   return std::unexpected("cannot access " + path + ": " + os_error_text(canonical.error()));
 }
 
+bool names_regular_file(const std::string& path) { return is_regular_file(path); }
+
 std::vector<std::string> media_path_candidates(std::string_view path) {
   std::vector<std::string> candidates;
   push_unique(candidates, path);

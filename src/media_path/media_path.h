@@ -29,6 +29,10 @@ namespace vexa {
 // Never fails in any other way, whatever the input.
 std::expected<std::string, std::string> normalize_media_path(std::string_view input);
 
+// Whether `path` names an existing regular file, links followed: a folder, a
+// device or a FIFO is none.
+bool names_regular_file(const std::string& path);
+
 // The ordered, distinct, non-empty path forms to try with libmpv. On POSIX
 // there are no separator variants or short names, so this is the path itself,
 // or nothing for an empty path.

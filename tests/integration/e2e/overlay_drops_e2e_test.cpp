@@ -222,5 +222,70 @@ TEST(OverlayDrops, AFolderIsRefusedWithItsTextTakesItsCascadeStepAndIsCounted) {
   e2e::run_program_scenario(folder_scenario);
 }
 
+// Whether the screen shows a moving picture in `r`: its pixels change.
+bool plays_on_screen(const XConnection &x, const Rect &r) {
+  const ::Window root = DefaultRootWindow(x.get());
+  const auto first = x.grab(root, r.x, r.y, r.width, r.height).values;
+  return wait_until([&] { return x.grab(root, r.x, r.y, r.width, r.height).values != first; }, kLong);
+}
+
+// Child processes of this one that run the solo player.
+int solo_children() {
+  int n = 0;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    int parent = -1;
+    char state = 0;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos || std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2 ||
+        parent != getpid())
+      continue;
+    std::ifstream cmdline(entry.path() / "cmdline");
+    const std::string args{std::istreambuf_iterator<char>(cmdline), {}};
+    if (args.find(std::string("\0--solo\0", 8)) != std::string::npos) ++n;
+  }
+  return n;
+}
+
+void launch_solo_scenario(App app) {
+  Overlay o(app);
+  ASSERT_TRUE(o.page);
+  const XConnection &x = o.x;
+  const int screen_h = o.screen_h;
+  const auto &main = o.page;
+  const ::Window overlay = o.window;
+  {
+    const std::string clip = test_support::file_uri(std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4");
+    DragSource source(40, screen_h - 200, {clip, clip});
+    ASSERT_TRUE(source.ready() && source.drop_at(700, 400));
+  }
+  ASSERT_TRUE(wait_until([&] { return tile_rects(*main).size() == 2 && surface_count(x, overlay) == 2; }, kLong));
+
+  const std::string dir = fresh_folder();
+  ASSERT_FALSE(dir.empty());
+  const std::string fifo = dir + "/pipe.mp4";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string &path : {dir, std::string("/dev/zero"), fifo}) {
+    SCOPED_TRACE(path);
+    const json answer = page_script(*main, "try { await window.__VEXA__.invoke('launch_solo', { path: " +
+                                               json(path).dump() + ", emergencyStop: false }); return 'launched'; }"
+                                               " catch (e) { return String(e); }");
+    EXPECT_EQ(answer, "not a regular file: " + path);
+    EXPECT_TRUE(main->is_alive());
+    EXPECT_EQ(tile_rects(*main).size(), 2u);
+    EXPECT_EQ(surface_count(x, overlay), 2u);
+    EXPECT_EQ(solo_children(), 0);
+  }
+  const XWindowAttributes a = x.attributes(surfaces(x, overlay)[0]);
+  EXPECT_TRUE(plays_on_screen(x, {a.x, a.y, a.width, a.height}));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OverlayDrops, LaunchSoloRefusesAFolderADeviceAndAFifoAndTheTilesPlayOn) {
+  e2e::run_program_scenario(launch_solo_scenario);
+}
+
 }  // namespace
 }  // namespace vexa
