@@ -2,6 +2,7 @@
 
 #include "detail/app_core.h"
 #include "detail/events.h"
+#include "page_path.h"
 #include "uri_list.h"
 
 #include <nlohmann/json.hpp>
@@ -24,16 +25,22 @@ void report(WindowHost &host, const WindowEvent &event) {
   host.dispatch(event);
   nlohmann::json payload;
   auto position = [](const PhysicalPosition &p) { return nlohmann::json{{"x", p.x}, {"y", p.y}}; };
+  auto texts = [](const std::vector<std::string> &paths) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const std::string &path : paths) list.push_back(page_path(path));
+    return list;
+  };
   if (auto *e = std::get_if<DragEnter>(&event)) {
-    payload = {{"type", "enter"}, {"paths", e->paths}, {"position", position(e->position)}};
+    payload = {{"type", "enter"}, {"paths", texts(e->paths)}, {"position", position(e->position)}};
   } else if (auto *o = std::get_if<DragOver>(&event)) {
     payload = {{"type", "over"}, {"position", position(o->position)}};
   } else if (auto *d = std::get_if<DragDrop>(&event)) {
-    payload = {{"type", "drop"}, {"paths", d->paths}, {"position", position(d->position)}};
+    payload = {{"type", "drop"}, {"paths", texts(d->paths)}, {"position", position(d->position)}};
   } else {
     payload = {{"type", "leave"}};
   }
-  if (AppCore *core = app_core()) (void)emit_event(*core, host.label, "vexa://drag-drop", payload.dump());
+  if (AppCore *core = app_core()) (void)emit_event(*core, host.label, "vexa://drag-drop",
+                                          payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void cancel_pending_leave(WindowHost &host) {

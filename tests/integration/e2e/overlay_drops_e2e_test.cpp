@@ -287,5 +287,46 @@ TEST(OverlayDrops, LaunchSoloRefusesAFolderADeviceAndAFifoAndTheTilesPlayOn) {
   e2e::run_program_scenario(launch_solo_scenario);
 }
 
+void odd_names_scenario(App app) {
+  Overlay o(app);
+  ASSERT_TRUE(o.page);
+  const XConnection &x = o.x;
+  const int screen_h = o.screen_h;
+  const auto &main = o.page;
+  const ::Window overlay = o.window;
+  const std::string dir = fresh_folder();
+  ASSERT_FALSE(dir.empty());
+  for (const std::string name : {"\xff\xfe.mp4", "caf\xe9.mp4"}) {
+    SCOPED_TRACE(test_support::file_uri(name));
+    const std::string path = dir + "/" + name;
+    std::filesystem::copy_file(std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4", path);
+    const auto before = surfaces(x, overlay);
+    {
+      DragSource source(40, screen_h - 200, {test_support::file_uri(path)});
+      ASSERT_TRUE(source.ready() && source.drop_at(700, 400));
+    }
+    ::Window surface = 0;
+    ASSERT_TRUE(wait_until([&] { return (surface = new_surface(before, surfaces(x, overlay))) != 0; }, kLong))
+        << page_script(*main, "return document.querySelector('.drop-hint')?.textContent ?? null;");
+    const XWindowAttributes a = x.attributes(surface);
+    EXPECT_TRUE(plays_on_screen(x, {a.x, a.y, a.width, a.height}));
+
+    // Chosen in Ctrl+O's file dialog: dragged onto its file list, which
+    // selects it, and opened.
+    const auto shown = surfaces(x, overlay);
+    ASSERT_TRUE(e2e::xdotool("mousemove 1700 900 sleep 0.2 click 1 key ctrl+o"));
+    ASSERT_TRUE(e2e::choose_in_file_dialog(x, path));
+    ASSERT_TRUE(wait_until([&] { return (surface = new_surface(shown, surfaces(x, overlay))) != 0; }, kLong))
+        << page_script(*main, "return document.querySelector('.drop-hint')?.textContent ?? null;");
+    const XWindowAttributes b = x.attributes(surface);
+    EXPECT_TRUE(plays_on_screen(x, {b.x, b.y, b.width, b.height}));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(OverlayDrops, FileNamesThatAreNotUtf8PlayAsTilesDroppedOrChosenInTheDialog) {
+  e2e::run_program_scenario(odd_names_scenario);
+}
+
 }  // namespace
 }  // namespace vexa

@@ -52,9 +52,13 @@ TEST_F(DroppedPath, AcceptsWhatNormalisesInCanonicalForm) {
 }
 
 TEST_F(DroppedPath, OddBytesNeverCrashAndNeverPassAsAnotherFile) {
-  // A name that is not UTF-8 cannot travel to the page as text.
-  const std::string raw = touch(std::string("bad\xff\xfe.mp4"));
-  EXPECT_EQ(map_dropped_path(raw), std::nullopt);
+  // A name that is not UTF-8 travels to the page as its file URL, which
+  // normalises back to the very bytes.
+  const std::string raw = touch(std::string("bad\xff\xfe%.mp4"));
+  const auto text = map_dropped_path(raw);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "file://" + dir + "/bad%FF%FE%25.mp4");
+  EXPECT_EQ(map_dropped_path(*text), *text);
   for (std::string odd : {std::string("/tmp/%"), std::string("/tmp/%zz%%41"), std::string("\xc3"),
                           std::string("/tmp/a\0b", 8), std::string("file://"), std::string("file:///%00"),
                           dir + "/%2e%2e/" + fs::path(dir).filename().string() + "/clip.mp4"}) {
