@@ -1,5 +1,8 @@
 // Files dropped on the overlay from another program, as a user drops them, in
-// the running application (the real page, bridge, overlay and libmpv tiles).
+// the running application (the real page, bridge, overlay and libmpv tiles):
+// where the tile lands, what becomes of a folder among the files, file names
+// that are not UTF-8 (dropped or chosen in the file dialog), and the solo
+// player asked for something that is no file.
 #include "app_harness.h"
 #include "drag_source.h"
 #include "overlay_page.h"
@@ -77,6 +80,15 @@ struct Overlay {
   ::Window window;
 };
 
+// Runs `scenario` on the overlay that the launcher opens.
+void run_on_overlay(void (*scenario)(Overlay &)) {
+  e2e::run_program_scenario([scenario](App app) {
+    Overlay o(app);
+    ASSERT_TRUE(o.page) << "the overlay did not open";
+    scenario(o);
+  });
+}
+
 // Keeps the main thread as busy as a loaded machine does: one task after
 // another, each holding it for a while, with the events handled in between.
 class BusyMainThread {
@@ -99,13 +111,8 @@ class BusyMainThread {
   std::thread worker_;
 };
 
-void many_tiles_scenario(App app) {
-  Overlay o(app);
-  ASSERT_TRUE(o.page);
-  const XConnection &x = o.x;
-  const int screen_w = o.screen_w, screen_h = o.screen_h;
-  const auto &main = o.page;
-  const ::Window overlay = o.window;
+void many_tiles_scenario(Overlay &o) {
+  auto &[x, screen_w, screen_h, main, overlay] = o;
 
   // Twelve tiles, from one drop of twelve files.
   const std::string uri = test_support::file_uri(std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4");
@@ -148,7 +155,7 @@ void many_tiles_scenario(App app) {
 }
 
 TEST(OverlayDrops, ATileLandsWhereTheFileIsReleasedAmongManyTilesOnABusyMainThread) {
-  e2e::run_program_scenario(many_tiles_scenario);
+  run_on_overlay(many_tiles_scenario);
 }
 
 // The overlay page's drop hints as they appear, in order.
@@ -173,13 +180,8 @@ std::string fresh_folder() {
   return mkdtemp(dir.data()) ? dir : "";
 }
 
-void folder_scenario(App app) {
-  Overlay o(app);
-  ASSERT_TRUE(o.page);
-  const XConnection &x = o.x;
-  const int screen_w = o.screen_w, screen_h = o.screen_h;
-  const auto &main = o.page;
-  const ::Window overlay = o.window;
+void folder_scenario(Overlay &o) {
+  auto &[x, screen_w, screen_h, main, overlay] = o;
   const std::string dir = fresh_folder();
   ASSERT_FALSE(dir.empty());
   const std::string folder = dir + "/folder";
@@ -219,7 +221,7 @@ void folder_scenario(App app) {
 }
 
 TEST(OverlayDrops, AFolderIsRefusedWithItsTextTakesItsCascadeStepAndIsCounted) {
-  e2e::run_program_scenario(folder_scenario);
+  run_on_overlay(folder_scenario);
 }
 
 // Whether the screen shows a moving picture in `r`: its pixels change.
@@ -249,13 +251,8 @@ int solo_children() {
   return n;
 }
 
-void launch_solo_scenario(App app) {
-  Overlay o(app);
-  ASSERT_TRUE(o.page);
-  const XConnection &x = o.x;
-  const int screen_h = o.screen_h;
-  const auto &main = o.page;
-  const ::Window overlay = o.window;
+void launch_solo_scenario(Overlay &o) {
+  auto &[x, screen_w, screen_h, main, overlay] = o;
   {
     const std::string clip = test_support::file_uri(std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4");
     DragSource source(40, screen_h - 200, {clip, clip});
@@ -284,16 +281,11 @@ void launch_solo_scenario(App app) {
 }
 
 TEST(OverlayDrops, LaunchSoloRefusesAFolderADeviceAndAFifoAndTheTilesPlayOn) {
-  e2e::run_program_scenario(launch_solo_scenario);
+  run_on_overlay(launch_solo_scenario);
 }
 
-void odd_names_scenario(App app) {
-  Overlay o(app);
-  ASSERT_TRUE(o.page);
-  const XConnection &x = o.x;
-  const int screen_h = o.screen_h;
-  const auto &main = o.page;
-  const ::Window overlay = o.window;
+void odd_names_scenario(Overlay &o) {
+  auto &[x, screen_w, screen_h, main, overlay] = o;
   const std::string dir = fresh_folder();
   ASSERT_FALSE(dir.empty());
   for (const std::string name : {"\xff\xfe.mp4", "caf\xe9.mp4"}) {
@@ -325,7 +317,7 @@ void odd_names_scenario(App app) {
 }
 
 TEST(OverlayDrops, FileNamesThatAreNotUtf8PlayAsTilesDroppedOrChosenInTheDialog) {
-  e2e::run_program_scenario(odd_names_scenario);
+  run_on_overlay(odd_names_scenario);
 }
 
 }  // namespace
