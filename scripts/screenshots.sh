@@ -59,7 +59,13 @@ window_of_app() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -
 wait_for '[ -n "$(window_of_app)" ]'
 launcher=$(window_of_app)
 eval "$(xdotool getwindowgeometry --shell "$launcher")"  # X, Y, WIDTH, HEIGHT
-sleep 3  # the page's first paint and the notice's attempt to load
+# The page is on screen once the window's corner is no longer GTK's plain
+# window background; then a moment for the notice's attempt to load.
+launcher_painted() {
+  [ "$(import -window root -crop "1x1+$((X + 10))+$((Y + 10))" -format '%[hex:p{0,0}]' info: 2>/dev/null)" != F6F5F4 ]
+}
+wait_for launcher_painted
+sleep 2
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip "$here/docs/launcher.png"
 
 # The multi player button: the left one of the two mode buttons, which the

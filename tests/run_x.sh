@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs one command under its own Xvfb server (and xcompmgr when VEXA_X_COMPOSITOR=1),
-# so that tests can run side by side without sharing grabs, focus or windows.
+# Runs one command under its own Xvfb server (and xcompmgr when VEXA_X_COMPOSITOR=1,
+# the openbox window manager when VEXA_X_WINDOW_MANAGER=1), so that tests can run
+# side by side without sharing grabs, focus or windows.
 set -euo pipefail
 geometry=${VEXA_X_GEOMETRY:-1920x1080x24}
 fdfile=$(mktemp)
@@ -25,9 +26,20 @@ if [ "${VEXA_X_COMPOSITOR:-0}" = 1 ]; then
   xcompmgr >/dev/null 2>&1 &
   comp=$!
 fi
+wm=
+if [ "${VEXA_X_WINDOW_MANAGER:-0}" = 1 ]; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  # It manages windows once it has announced itself on the root window.
+  for _ in $(seq 1 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+fi
 bus_pid=
 cleanup() {
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
   [ -n "$comp" ] && kill "$comp" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true

@@ -32,7 +32,10 @@ gboolean clear_before_draw(GtkWidget *, cairo_t *cr, gpointer) {
 
 // WebKit's compositor (software OpenGL here) redraws every layer of the page
 // for any change unless told to use the damage it already tracks; a time
-// label's tick then cost a whole-screen composite.
+// label's tick then cost a whole-screen composite. Not for a transparent
+// window: each of its paints starts from transparent (clear_before_draw), and
+// WebKit then draws only the damaged part, so the rest of the page (a tile's
+// frame, its close button, the side panel) vanished from the screen.
 void composite_only_damage(WebKitWebView *webview) {
   WebKitSettings *settings = webkit_web_view_get_settings(webview);
   WebKitFeatureList *features = webkit_settings_get_all_features();
@@ -198,11 +201,12 @@ std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definitio
   host->webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", core ? core->web_context : nullptr,
                                                "user-content-manager", content, nullptr));
   g_object_unref(content);
-  composite_only_damage(host->webview);
   if (definition.transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(host->webview, &clear);
     g_signal_connect(host->webview, "draw", G_CALLBACK(clear_before_draw), nullptr);
+  } else {
+    composite_only_damage(host->webview);
   }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->webview));
   g_signal_connect(host->webview, "decide-policy", G_CALLBACK(decide_policy), nullptr);

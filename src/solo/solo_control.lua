@@ -90,9 +90,12 @@ local function stop_drag()
 end
 
 -- libmpv matches a button release whatever the modifiers, so letting Ctrl go
--- first still ends the drag here.
+-- first still ends the drag here. A plain drag moves the window; from the
+-- press with Ctrl to the release libmpv's window drag is off, since it
+-- would move the window and release every key, ending the pan.
 local function on_pan_drag(event)
     if event.event == "down" then
+        mp.set_property_bool("window-dragging", false)
         if zoom_percent <= 100 then
             return
         end
@@ -103,6 +106,7 @@ local function on_pan_drag(event)
         drag_last = { x = pos.x, y = pos.y }
         mp.observe_property("mouse-pos", "native", on_drag_mouse)
     elseif event.event == "up" then
+        mp.set_property_bool("window-dragging", true)
         stop_drag()
     end
 end
@@ -242,8 +246,29 @@ local HELP = table.concat({
     emergency_stop and "Enter  緊急停止（即終了）" or "",
 }, "\n")
 
+-- The help's longest line takes most of a 16:9 window's width. A narrower
+-- window would wrap its lines and push the last ones under the controller
+-- or out of the window, so there the help keeps its lines and shrinks to
+-- the width it has. OSD sizes are in units of a 720-high canvas.
+local function help_scale()
+    local dim = mp.get_property_native("osd-dimensions")
+    if dim == nil or dim.w <= 0 or dim.h <= 0 then
+        return 1
+    end
+    local margins = 2 * mp.get_property_number("osd-margin-x", 25)
+    local room = 720 * dim.w / dim.h - margins
+    return math.min(1, room / (1280 - margins))
+end
+
 local function show_help()
-    mp.osd_message(HELP, 6)
+    local s = help_scale()
+    local percent = math.floor(s * 100)
+    local outline = s * mp.get_property_number("osd-border-size", 3)
+    -- The expanded codes let the size tags through as such; the help after
+    -- them stays plain text.
+    local size = string.format("${osd-ass-cc/0}{\\fscx%d\\fscy%d\\bord%.2f}${osd-ass-cc/1}",
+        percent, percent, outline)
+    mp.commandv("expand-properties", "show-text", size .. HELP, "6000")
 end
 
 local function escape()

@@ -93,9 +93,6 @@ std::expected<void, LibmpvError> set_solo_options(mpv_handle* handle,
       {"loop-file", std::string("inf")},
       {"input-default-bindings", Flag{1}},
       {"input-vo-keyboard", Flag{1}},
-      // libmpv would move the window on a left-button drag and release every
-      // key, ending the control script's Ctrl+drag pan.
-      {"window-dragging", Flag{0}},
       {"osc", Flag{1}},
       {"osd-bar", Flag{1}},
       {"autofit-larger", std::string("80%x80%")},
@@ -103,6 +100,13 @@ std::expected<void, LibmpvError> set_solo_options(mpv_handle* handle,
       {"geometry", std::string("50%:50%")},
       // Centred again each time libmpv resizes the window to a new video.
       {"force-window-position", Flag{1}},
+      // libmpv asks for a new video's size and place before it tells the
+      // window manager the new shape, so a manager that keeps a window to
+      // the shape it was told (openbox) stretches the new size to the last
+      // video's shape, moves the too-tall window to the top of the screen and
+      // leaves it there once the new shape arrives. Without a shape to keep,
+      // the window takes the size and place asked for.
+      {"keepaspect-window", Flag{0}},
       {"title", std::string("${?media-title:${media-title} - }VexaPlayerQZV")},
       {"osd-color", std::string("#FFFFFF")},
       {"osd-border-color", std::string("#FFC71585")},

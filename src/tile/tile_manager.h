@@ -27,8 +27,8 @@ namespace vexa {
 // The tile area in logical pixels; x and y are always 0.
 using ScreenRect = TileRectI;
 
-// Every walk over the tiles (restack, layout, status, destroy_all_tiles)
-// follows this map's iteration order, which is arbitrary.
+// Layout, status and destroy_all_tiles walk the tiles in this map's
+// iteration order, which is arbitrary; stacking follows z_order.
 using TileMap = std::unordered_map<std::string, std::unique_ptr<Tile>>;
 
 class TileManager {
@@ -38,7 +38,8 @@ class TileManager {
   TileManager(const TileManager&) = delete;
   TileManager& operator=(const TileManager&) = delete;
 
-  // Order of activation; the last element is the most recently activated.
+  // Order of activation, which is the stacking order of the surfaces: the
+  // last element is the most recently activated, on top.
   Guarded<std::vector<std::string>> z_order;
   Guarded<std::optional<std::string>> active_id;
   // Parent of every tile surface.

@@ -1,6 +1,6 @@
 #include "tile_stacking.h"
 
-#include <optional>
+#include <algorithm>
 #include <string>
 
 #include "platform/x11/window_control.hpp"
@@ -11,24 +11,27 @@
 namespace vexa {
 
 std::expected<void, TileError> restack_tiles(TileManager& manager) {
-  std::vector<x11::WindowId> surfaces;
-  std::optional<x11::WindowId> active_surface;
+  // Taken before the tile map: the two are never locked together.
+  const std::vector<std::string> order = manager.z_order.copy();
+  std::vector<x11::WindowId> top_first;
   {
     auto tiles = manager.tile_map.lock();
-    const std::optional<std::string> active = manager.active_id.copy();
-    surfaces.reserve(tiles->size());
-    for (const auto& [id, tile] : *tiles) surfaces.push_back(tile->surface.id());
-    if (active) {
-      if (Tile* tile = find_tile(*tiles, *active)) active_surface = tile->surface.id();
+    if (tiles->empty()) return {};
+    top_first.reserve(tiles->size());
+    // Most recently activated first; an identifier listed twice stands where
+    // it was activated last. A tile without a surface (being torn down) has
+    // nothing to move.
+    for (auto id = order.rbegin(); id != order.rend(); ++id) {
+      Tile* tile = find_tile(*tiles, *id);
+      if (!tile || !tile->surface) continue;
+      const x11::WindowId surface = tile->surface.id();
+      if (std::find(top_first.begin(), top_first.end(), surface) == top_first.end()) top_first.push_back(surface);
     }
   }
-  if (surfaces.empty()) return {};
   if (x11::XDisplay* display = thread_x_display()) {
-    // A tile without a surface (being torn down) has nothing to move.
-    for (x11::WindowId surface : surfaces) {
-      if (surface) (void)x11::lower_window(*display, surface);
-    }
-    if (active_surface && *active_surface) (void)x11::raise_window(*display, *active_surface);
+    // Each goes beneath all the overlay's other children, so a surface never
+    // passes above the page on its way, and the first ends highest.
+    for (x11::WindowId surface : top_first) (void)x11::lower_window(*display, surface);
   }
   raise_non_surface_children(manager.overlay_hwnd);
   return {};

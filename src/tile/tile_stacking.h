@@ -11,10 +11,11 @@
 
 namespace vexa {
 
-// With no tile: nothing at all. Otherwise every surface goes to the bottom in
-// the tile map's order (the first of the map ends highest), the active tile's
-// surface (if the active identifier names a tile) to the top, and then every
-// child of the overlay that is not a surface above them all. Never fails.
+// With no tile: nothing at all. Otherwise the surfaces are stacked in the
+// order of z_order, the most recently activated (the active tile) highest,
+// all of them beneath every child of the overlay that is not a surface. The
+// page stacks its tile frames in the same order, so the picture seen on top
+// is the frame that takes the press. Never fails.
 std::expected<void, TileError> restack_tiles(TileManager& manager);
 
 // The live tile surface list becomes list_tile_surfaces, and every child

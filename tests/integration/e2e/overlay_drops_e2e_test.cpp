@@ -14,7 +14,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "x_state.h"  // after GoogleTest: Xlib defines macros such as None and Bool
+#include "tile_stack.h"  // after GoogleTest: it brings Xlib, which defines macros such as None and Bool
+#include "x_state.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,9 +56,9 @@ std::vector<Rect> tile_rects(Window page) {
   return out;
 }
 
-std::vector<::Window> surfaces(const XConnection &x, ::Window overlay) { return e2e::tile_surfaces(x, overlay); }
+using e2e::tile_surfaces;
 
-std::size_t surface_count(const XConnection &x, ::Window overlay) { return surfaces(x, overlay).size(); }
+std::size_t surface_count(const XConnection &x, ::Window overlay) { return tile_surfaces(x, overlay).size(); }
 
 // The surface that is in `now` and not in `before`, or 0.
 ::Window new_surface(const std::vector<::Window> &before, const std::vector<::Window> &now) {
@@ -123,7 +124,6 @@ void many_tiles_scenario(Overlay &o) {
   ASSERT_TRUE(wait_until([&] { return tile_rects(*main).size() == 12 && surface_count(x, overlay) == 12; }, kLong))
       << page_tiles(*main);
 
-  BusyMainThread busy;
   struct Drop {
     int x, y;
     std::vector<std::pair<int, int>> via;
@@ -137,8 +137,10 @@ void many_tiles_scenario(Overlay &o) {
   for (const Drop &d : drops) {
     SCOPED_TRACE(std::to_string(d.x) + "," + std::to_string(d.y));
     const std::size_t before = tile_rects(*main).size();
-    const auto surfaces_before = surfaces(x, overlay);
+    const auto surfaces_before = tile_surfaces(x, overlay);
     {
+      // Busy while the hand drags and lets go, until the drop has been taken.
+      BusyMainThread busy;
       DragSource source(40, screen_h - 200, {uri});
       ASSERT_TRUE(source.ready() && source.drop_at(d.x, d.y, d.via));
     }
@@ -148,7 +150,9 @@ void many_tiles_scenario(Overlay &o) {
     EXPECT_EQ(now.back(), want);
     // Its video surface lies there too, above the control bar.
     ::Window surface = 0;
-    ASSERT_TRUE(wait_until([&] { return (surface = new_surface(surfaces_before, surfaces(x, overlay))) != 0; }, kLong));
+    ASSERT_TRUE(wait_until([&] {
+      return (surface = new_surface(surfaces_before, tile_surfaces(x, overlay))) != 0;
+    }, kLong));
     const XWindowAttributes a = x.attributes(surface);
     EXPECT_EQ((Rect{a.x, a.y, a.width, a.height}), (Rect{want.x, want.y, want.width, want.height - 36}));
   }
@@ -210,7 +214,7 @@ void folder_scenario(Overlay &o) {
   std::vector<Rect> seen;
   EXPECT_TRUE(wait_until([&] {
     seen.clear();
-    for (::Window w : surfaces(x, overlay)) {
+    for (::Window w : tile_surfaces(x, overlay)) {
       const XWindowAttributes a = x.attributes(w);
       seen.push_back({a.x, a.y, a.width, a.height + 36});
     }
@@ -275,7 +279,7 @@ void launch_solo_scenario(Overlay &o) {
     EXPECT_EQ(surface_count(x, overlay), 2u);
     EXPECT_EQ(solo_children(), 0);
   }
-  const XWindowAttributes a = x.attributes(surfaces(x, overlay)[0]);
+  const XWindowAttributes a = x.attributes(tile_surfaces(x, overlay)[0]);
   EXPECT_TRUE(plays_on_screen(x, {a.x, a.y, a.width, a.height}));
   std::filesystem::remove_all(dir);
 }
@@ -292,23 +296,23 @@ void odd_names_scenario(Overlay &o) {
     SCOPED_TRACE(test_support::file_uri(name));
     const std::string path = dir + "/" + name;
     std::filesystem::copy_file(std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4", path);
-    const auto before = surfaces(x, overlay);
+    const auto before = tile_surfaces(x, overlay);
     {
       DragSource source(40, screen_h - 200, {test_support::file_uri(path)});
       ASSERT_TRUE(source.ready() && source.drop_at(700, 400));
     }
     ::Window surface = 0;
-    ASSERT_TRUE(wait_until([&] { return (surface = new_surface(before, surfaces(x, overlay))) != 0; }, kLong))
+    ASSERT_TRUE(wait_until([&] { return (surface = new_surface(before, tile_surfaces(x, overlay))) != 0; }, kLong))
         << page_script(*main, "return document.querySelector('.drop-hint')?.textContent ?? null;");
     const XWindowAttributes a = x.attributes(surface);
     EXPECT_TRUE(plays_on_screen(x, {a.x, a.y, a.width, a.height}));
 
     // Chosen in Ctrl+O's file dialog: dragged onto its file list, which
     // selects it, and opened.
-    const auto shown = surfaces(x, overlay);
+    const auto shown = tile_surfaces(x, overlay);
     ASSERT_TRUE(e2e::xdotool("mousemove 1700 900 sleep 0.2 click 1 key ctrl+o"));
     ASSERT_TRUE(e2e::choose_in_file_dialog(x, path));
-    ASSERT_TRUE(wait_until([&] { return (surface = new_surface(shown, surfaces(x, overlay))) != 0; }, kLong))
+    ASSERT_TRUE(wait_until([&] { return (surface = new_surface(shown, tile_surfaces(x, overlay))) != 0; }, kLong))
         << page_script(*main, "return document.querySelector('.drop-hint')?.textContent ?? null;");
     const XWindowAttributes b = x.attributes(surface);
     EXPECT_TRUE(plays_on_screen(x, {b.x, b.y, b.width, b.height}));

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "x_state.h"  // after GoogleTest: Xlib defines macros such as None and Bool
+#include "tile_stack.h"  // after GoogleTest: Xlib defines macros such as None and Bool
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -54,8 +54,6 @@ constexpr auto kLong = std::chrono::seconds(60);
 constexpr int kControlBar = 36;
 constexpr const char *kSurfaceClass = "VexaPlayerQZVChildSurface";
 
-std::vector<::Window> surfaces(const XConnection &x, ::Window overlay) { return e2e::tile_surfaces(x, overlay); }
-
 // Whether every child surface of the overlay lies beneath all its other
 // children (the page's windows).
 bool surfaces_beneath_page(const XConnection &x, ::Window overlay) {
@@ -74,7 +72,7 @@ bool surfaces_beneath_page(const XConnection &x, ::Window overlay) {
   const Rect want_surface{want.x, want.y, want.width, want.height - kControlBar};
   const bool ok = wait_until([&] {
     seen_page = only_tile_rect(page);
-    auto list = surfaces(x, overlay);
+    auto list = e2e::tile_surfaces(x, overlay);
     seen_surface.reset();
     if (list.size() == 1) {
       const XWindowAttributes a = x.attributes(list[0]);
@@ -162,7 +160,7 @@ void scenario(App app) {
       });
     }, kLong)) << hints;
     EXPECT_EQ(page_script(*main, "return document.querySelectorAll('.video-tile').length;"), 0);
-    EXPECT_TRUE(surfaces(x, overlay).empty());
+    EXPECT_TRUE(e2e::tile_surfaces(x, overlay).empty());
   }
 
   // A good file still plays afterwards, also under a name that ends in white space.
@@ -213,7 +211,7 @@ void scenario(App app) {
 
   // The tile's close button: the frame and the surface go. The surface is
   // watched among the overlay's children, not asked about once it may be gone.
-  const std::vector<::Window> surface = surfaces(x, overlay);
+  const std::vector<::Window> surface = e2e::tile_surfaces(x, overlay);
   ASSERT_EQ(surface.size(), 1u);
   ASSERT_TRUE(click_element(*main, ".video-tile .tile-close"));
   EXPECT_TRUE(wait_until([&] {

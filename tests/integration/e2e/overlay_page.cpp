@@ -3,10 +3,6 @@
 #include "page_script.h"
 #include "pointer.h"
 
-#include <gtest/gtest.h>
-
-#include "x_state.h"  // after GoogleTest: Xlib defines macros such as None and Bool
-
 #include <algorithm>
 #include <cmath>
 
@@ -62,13 +58,6 @@ json page_tiles(platform::Window page) {
 bool has_class(const json &tile, const char *name) {
   const json &classes = tile["classes"];
   return std::find(classes.begin(), classes.end(), name) != classes.end();
-}
-
-std::vector<unsigned long> tile_surfaces(const test_support::XConnection &x, unsigned long overlay) {
-  std::vector<unsigned long> out;
-  for (::Window w : x.children_top_first(overlay))
-    if (x.has_class(w, "VexaPlayerQZVChildSurface")) out.push_back(w);
-  return out;
 }
 
 std::optional<Rect> only_tile_rect(platform::Window page) {

@@ -9,11 +9,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
-
-namespace vexa::test_support {
-class XConnection;
-}
 
 namespace vexa::e2e {
 
@@ -44,10 +39,6 @@ bool click_element(platform::Window page, const std::string &selector, int butto
 nlohmann::json page_tiles(platform::Window page);
 
 bool has_class(const nlohmann::json &tile, const char *name);
-
-// The overlay's tile surfaces (its children of the surface window class),
-// top of the stacking order first.
-std::vector<unsigned long> tile_surfaces(const test_support::XConnection &x, unsigned long overlay);
 
 // The rectangle of the page's one tile frame; none unless there is exactly one.
 std::optional<Rect> only_tile_rect(platform::Window page);

@@ -64,6 +64,17 @@ std::string banner_ass(const std::string& text, int size, const std::string& out
          outline_bgr + "&}" + text;
 }
 
+// What is drawn in those rows once two looks in a row see the same.
+std::optional<std::array<int, 4>> settled_box(SoloProcess& p, double top = 0, double bottom = 1) {
+  std::optional<std::array<int, 4>> box, last;
+  eventually([&] {
+    last = box;
+    box = p.drawn_box(top, bottom);
+    return box && box == last;
+  });
+  return box;
+}
+
 // The banner on screen is `text` at `size` and nothing covers it: no pixel
 // of the controller's idle logo shows (its purple fill #672168, matched
 // closely since the banner's pink edges come near it), and the same banner
@@ -323,18 +334,9 @@ TEST(SoloPlayer, CtrlDragPansInANormalWindowThatStaysPut) {
   ASSERT_TRUE(eventually([&] { return p.get("duration").is_number(); }));
   ASSERT_TRUE(p.set("pause", true));
   ASSERT_EQ(p.get("fullscreen"), false);
-  // Once the window has taken the video's shape, size and place (the idle
-  // window matches osd-dimensions too, and moves from under the pointer when
-  // it takes the video's size), and the wheel is the script's, zoom to 200 %.
-  ASSERT_TRUE(eventually([&] {
-    const auto vw = p.get("dwidth"), vh = p.get("dheight");
-    if (!vw.is_number_integer() || !vh.is_number_integer()) return false;
-    const auto dim = p.get("osd-dimensions");
-    const auto g = p.window_geometry();
-    const long long w = vw, h = vh;
-    return dim.is_object() && g[2] == dim["w"] && g[3] == dim["h"] && std::llabs(g[2] * h - g[3] * w) <= w &&
-           p.script_binds("WHEEL_UP");
-  }));
+  // Once the window has taken the video's shape, size and place, and the
+  // wheel is the script's, zoom to 200 %.
+  ASSERT_TRUE(eventually([&] { return p.has_video_shape() && p.script_binds("WHEEL_UP"); }));
   const auto place = p.window_geometry();
   const std::string w = window_arg(p);
   xdotool({"mousemove", "--window", w, "40", "40"});
@@ -345,6 +347,9 @@ TEST(SoloPlayer, CtrlDragPansInANormalWindowThatStaysPut) {
   auto pan_x = [&] { return p.get("video-pan-x").get<double>(); };
 
   xdotool({"keydown", "ctrl", "mousedown", "1"});
+  // A hand moves some time after the press, by when the script has taken
+  // it and turned libmpv's window drag off.
+  ASSERT_TRUE(eventually([&] { return p.get("window-dragging") == false; }));
   // The script takes the pointer's place when it gets the press: move on
   // 1 px at a time until the picture follows, then drag 100 px.
   int x = 40;
@@ -361,6 +366,56 @@ TEST(SoloPlayer, CtrlDragPansInANormalWindowThatStaysPut) {
   EXPECT_EQ(p.window_move_requests(), 0);
   key(p, "Escape");
   EXPECT_EQ(p.wait_exit(), 0);
+}
+
+// The help keeps its lines whatever the window's shape: it is drawn in a box
+// of the shape it has in a 16:9 window, and ends above the controller.
+TEST(SoloPlayer, HelpFitsWholeAboveTheControllerInAnyWindowShape) {
+  struct Shape {
+    const char* name;
+    std::string file;
+    bool turned;
+  };
+  const Shape shapes[] = {{"16:9", VEXA_STILL_VIDEO, false},
+                          {"4:3", VEXA_STILL_4X3_VIDEO, false},
+                          {"portrait", VEXA_STILL_VIDEO, true}};
+  double wide_shape = 0;  // width over height of the help in the 16:9 window
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    // The longest help: with its line for the emergency stop.
+    SoloProcess p({.args = {"--emergency-stop", shape.file}});
+    ASSERT_TRUE(p.connect_ipc());
+    ASSERT_NE(p.window(), 0u);
+    ASSERT_TRUE(eventually([&] { return p.has_video_shape(); }));
+    ASSERT_TRUE(p.set("pause", true));
+    if (shape.turned) {
+      key(p, "r");
+      ASSERT_TRUE(eventually([&] {
+        const auto g = p.window_geometry();
+        const auto dim = p.get("osd-dimensions");
+        return g[3] > g[2] && dim.is_object() && dim["w"] == g[2] && dim["h"] == g[3];
+      }));
+    }
+    // The controller's top: the first row it draws in on the black picture.
+    ASSERT_TRUE(p.command({"script-message", "osc-visibility", "always"}));
+    const auto controller = settled_box(p, 0.5, 1);
+    ASSERT_TRUE(controller);
+    // Then nothing on the picture: no controller, and the first file's hint gone.
+    ASSERT_TRUE(p.command({"script-message", "osc-visibility", "never"}));
+    ASSERT_TRUE(eventually([&] { return !p.drawn_box(); }));
+
+    key(p, "F1");
+    const auto help = settled_box(p);
+    ASSERT_TRUE(help);
+    const auto [left, top, right, bottom] = *help;
+    EXPECT_LT(bottom, (*controller)[1]) << "the help runs under the controller";
+    EXPECT_LT(right, p.window_geometry()[2]) << "the help is cut at the right";
+    const double help_shape = static_cast<double>(right - left) / (bottom - top);
+    if (wide_shape == 0) wide_shape = help_shape;
+    EXPECT_NEAR(help_shape, wide_shape, 0.05 * wide_shape) << "the help's lines wrapped";
+    ASSERT_TRUE(p.command({"quit"}));
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
 }
 
 TEST(SoloPlayer, SeekKeysShowTheSeekBar) {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -191,6 +192,15 @@ std::array<int, 4> SoloProcess::window_geometry() {
   return {x, y, attrs.width, attrs.height};
 }
 
+bool SoloProcess::has_video_shape() {
+  const auto vw = get("dwidth"), vh = get("dheight");
+  if (!vw.is_number_integer() || !vh.is_number_integer()) return false;
+  const auto dim = get("osd-dimensions");
+  const auto g = window_geometry();
+  const long long w = vw, h = vh;
+  return dim.is_object() && g[2] == dim["w"] && g[3] == dim["h"] && std::llabs(g[2] * h - g[3] * w) <= w;
+}
+
 int SoloProcess::window_move_requests() {
   if (!window()) return 0;
   const Atom moveresize = XInternAtom(display_, "_NET_WM_MOVERESIZE", False);
@@ -203,27 +213,43 @@ int SoloProcess::window_move_requests() {
   return move_requests_;
 }
 
-int SoloProcess::pixels_near(unsigned long rgb, int tolerance, double top, double bottom) {
-  if (!window()) return 0;
+// Calls `visit` with each pixel (x, y, 0xRRGGBB) of the window's rows from
+// `top` to `bottom` (fractions of its height).
+template <class F>
+void SoloProcess::each_pixel(double top, double bottom, F visit) {
+  if (!window()) return;
   XWindowAttributes attrs{};
-  if (!XGetWindowAttributes(display_, window_, &attrs)) return 0;
+  if (!XGetWindowAttributes(display_, window_, &attrs)) return;
   const int first = static_cast<int>(top * attrs.height);
   const int rows = static_cast<int>(bottom * attrs.height) - first;
-  if (rows <= 0) return 0;
+  if (rows <= 0) return;
   XImage* image = XGetImage(display_, window_, 0, first, attrs.width, rows, AllPlanes, ZPixmap);
-  if (!image) return 0;
-  int count = 0;
-  for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < attrs.width; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-      if (std::abs(r - static_cast<int>(rgb >> 16 & 0xff)) < tolerance &&
-          std::abs(g - static_cast<int>(rgb >> 8 & 0xff)) < tolerance && std::abs(b - static_cast<int>(rgb & 0xff)) < tolerance)
-        ++count;
-    }
-  }
+  if (!image) return;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < attrs.width; ++x) visit(x, first + y, XGetPixel(image, x, y) & 0xffffff);
   XDestroyImage(image);
+}
+
+int SoloProcess::pixels_near(unsigned long rgb, int tolerance, double top, double bottom) {
+  int count = 0;
+  each_pixel(top, bottom, [&](int, int, unsigned long p) {
+    bool near = true;
+    for (int shift : {16, 8, 0})
+      near = near && std::abs(static_cast<int>(p >> shift & 0xff) - static_cast<int>(rgb >> shift & 0xff)) < tolerance;
+    count += near;
+  });
   return count;
+}
+
+std::optional<std::array<int, 4>> SoloProcess::drawn_box(double top, double bottom) {
+  std::optional<std::array<int, 4>> box;
+  each_pixel(top, bottom, [&](int x, int y, unsigned long p) {
+    if ((p >> 16 & 0xff) < 48 && (p >> 8 & 0xff) < 48 && (p & 0xff) < 48) return;
+    if (!box) box = std::array{x, y, x + 1, y + 1};
+    auto& b = *box;
+    b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x + 1), std::max(b[3], y + 1)};
+  });
+  return box;
 }
 
 int SoloProcess::wait_exit() {

@@ -59,8 +59,16 @@ class SoloProcess {
   int pixels_near(unsigned long rgb, int tolerance = 24, double top = 0, double bottom = 1);
   // Pixels within a small distance of the banners' outline colour #FF1493.
   int banner_outline_pixels() { return pixels_near(0xFF1493); }
+  // The box around what is drawn over a black picture in those rows: left,
+  // top, right and bottom (past the last) in window pixels; none when all
+  // of them are black.
+  std::optional<std::array<int, 4>> drawn_box(double top = 0, double bottom = 1);
   // The window's place on the screen: x, y, width, height.
   std::array<int, 4> window_geometry();
+  // Whether the window has taken the video's shape and size. The idle window
+  // matches osd-dimensions too, and moves from under the pointer when it
+  // takes the video's size.
+  bool has_video_shape();
   // _NET_WM_MOVERESIZE requests the player sent to the root window so far:
   // each would make a window manager start moving or resizing the window.
   int window_move_requests();
@@ -71,6 +79,9 @@ class SoloProcess {
   std::string stderr_text();  // what it wrote to standard error, after wait_exit
 
  private:
+  template <class F>
+  void each_pixel(double top, double bottom, F visit);
+
   std::filesystem::path runtime_dir_;
   bool own_runtime_dir_ = false;
   pid_t pid_ = -1;

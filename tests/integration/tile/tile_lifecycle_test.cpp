@@ -60,15 +60,15 @@ class Tiles : public ::testing::Test {
     return tile ? tile->surface.id() : 0;
   }
 
-  // Right after a restack: the page above every surface, the active tile's
-  // surface highest among the surfaces and the others in the tile map's order.
+  // Right after a restack: the page above every surface, and the surfaces in
+  // the order of activation, the most recent (the active tile) highest.
   void expect_restacked() {
     EXPECT_TRUE(surfaces_beneath_page());
-    std::vector<x11::WindowId> expected = list_tile_surfaces(*manager);
-    if (auto active = active_tile_id(*manager)) {
-      const x11::WindowId top = surface_of(*active);
-      std::erase(expected, top);
-      expected.insert(expected.begin(), top);
+    std::vector<x11::WindowId> expected;
+    const std::vector<std::string> order = z_order();
+    for (auto id = order.rbegin(); id != order.rend(); ++id) {
+      const x11::WindowId surface = surface_of(*id);
+      if (surface && std::find(expected.begin(), expected.end(), surface) == expected.end()) expected.push_back(surface);
     }
     EXPECT_EQ(overlay().surfaces(), expected);
   }
@@ -360,12 +360,13 @@ TEST_F(Tiles, ActivationMovesTheTileToTheEndOfTheOrderAndRestacks) {
   EXPECT_EQ(z_order(), (std::vector<std::string>{"c", "a", "b"}));
 }
 
-TEST_F(Tiles, RestackWithoutAnActiveTilePushesEverySurfaceDown) {
-  for (const char* id : {"a", "b"}) create(id, "audio_only.mp3");
+TEST_F(Tiles, TheSurfacesStackInTheOrderOfActivationWhateverTheActiveIdentifierSays) {
+  for (const char* id : {"a", "b", "c"}) create(id, "audio_only.mp3");
+  ASSERT_TRUE(activate_tile(*manager, "a"));
   *manager->active_id.lock() = "gone";
   ASSERT_TRUE(restack_tiles(*manager));
-  EXPECT_TRUE(surfaces_beneath_page());
-  EXPECT_EQ(overlay().surfaces(), list_tile_surfaces(*manager));
+  EXPECT_EQ(overlay().surfaces(), (std::vector<x11::WindowId>{surface_of("a"), surface_of("c"), surface_of("b")}));
+  expect_restacked();
 }
 
 TEST_F(Tiles, ASecondTileUnderTheSameIdentifierReplacesTheFirst) {

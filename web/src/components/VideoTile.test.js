@@ -401,6 +401,16 @@ describe('double click expand', () => {
     expect(current()).toMatchObject({ isExpanded: false, x: 50, y: 60, width: 300, height: 200, boundsBeforeExpand: null });
   });
 
+  it('a toggle puts the tile on top, active, as the native side does', async () => {
+    bridge.answer('tile_toggle_expand', { x: 100, y: 100, width: 400, height: 236 });
+    const above = tileRecord({ id: 't2', zIndex: 1 });
+    const { container } = mountWithRecord(VideoTile, { isActive: false, isExpanded: true, zIndex: 0 }, [above]);
+    await clicksAt(container, [1000, 1100]);
+    expect(current().isActive).toBe(true);
+    expect(current().zIndex).toBeGreaterThan(current('t2').zIndex);
+    expect(current('t2').isActive).toBe(false);
+  });
+
   it('a refused toggle leaves the record alone', async () => {
     const errors = consoleErrors();
     bridge.reject('tile_toggle_expand', 'tile not found: t1');

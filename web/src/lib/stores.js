@@ -39,12 +39,14 @@ export const isSeeking = (id) => seeking.has(id);
 
 let zOrderCounter = 1;
 
-// The active tile sits alone on top; the others share the level below it.
+// The tile goes on top; the others keep their levels. So the frames stack in
+// the order of activation, the order in which the native side stacks the
+// pictures, and the frame that takes a press is the picture seen there.
 export function raiseTile(id) {
   zOrderCounter += 1;
   const n = zOrderCounter;
   tiles.update((list) =>
-    list.map((t) => (t.id === id ? { ...t, isActive: true, zIndex: n } : { ...t, isActive: false, zIndex: n - 1 })),
+    list.map((t) => (t.id === id ? { ...t, isActive: true, zIndex: n } : { ...t, isActive: false })),
   );
 }
 

@@ -84,15 +84,16 @@ describe('tile records', () => {
     ]);
   });
 
-  it('raiseTile puts one tile on top and the rest one level below', () => {
+  it('raiseTile puts one tile on top and leaves the others at their levels, so they stack in the order of activation', () => {
     s.raiseTile('b');
+    s.raiseTile('a');
     expect(get(s.tiles).map((t) => [t.id, t.isActive, t.zIndex])).toEqual([
-      ['a', false, 1],
-      ['b', true, 2],
+      ['a', true, 3],
+      ['b', false, 2],
     ]);
     s.raiseTile('unknown');
     expect(get(s.tiles).map((t) => [t.isActive, t.zIndex])).toEqual([
-      [false, 2],
+      [false, 3],
       [false, 2],
     ]);
     expect(get(s.activeTile)).toBeUndefined();
@@ -164,7 +165,7 @@ describe('focus queue', () => {
 });
 
 describe('addTileForPath', () => {
-  it('creates, records and focuses; three tiles end at levels 3, 3 and 4', async () => {
+  it('creates, records and focuses; three tiles end at levels 2, 3 and 4', async () => {
     const bridge = installFakeBridge();
     let n = 0;
     bridge.answer('tile_create', (args) => info(`t${++n}`, { x: args.x, y: args.y }));
@@ -182,7 +183,7 @@ describe('addTileForPath', () => {
     ]);
     expect(Object.keys(bridge.callsOf('tile_create')[0])).toEqual(['path', 'x', 'y', 'width', 'height']);
     expect(get(s.tiles).map((t) => [t.id, t.zIndex, t.isActive])).toEqual([
-      ['t1', 3, false],
+      ['t1', 2, false],
       ['t2', 3, false],
       ['t3', 4, true],
     ]);
