@@ -35,17 +35,17 @@ namespace vexa {
 namespace {
 
 using e2e::DragSource;
+using e2e::kLong;
 using e2e::new_tile_rect;
 using e2e::page_tiles;
 using e2e::Rect;
+using e2e::tile_surfaces;
 using nlohmann::json;
 using platform::App;
 using platform::Window;
 using test_support::page_script;
 using test_support::wait_until;
 using test_support::XConnection;
-
-constexpr auto kLong = std::chrono::seconds(60);
 
 std::vector<Rect> tile_rects(Window page) {
   std::vector<Rect> out;
@@ -55,8 +55,6 @@ std::vector<Rect> tile_rects(Window page) {
   }
   return out;
 }
-
-using e2e::tile_surfaces;
 
 std::size_t surface_count(const XConnection &x, ::Window overlay) { return tile_surfaces(x, overlay).size(); }
 
