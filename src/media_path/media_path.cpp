@@ -64,15 +64,20 @@ std::expected<std::string, std::string> normalize_media_path(std::string_view in
   if (auto file = existing_file(trimmed)) return *file;
   std::string s(trimmed);
 
-  std::string decoded = utf8_lossy(decode_percent_escapes(s));
+  // The decoded bytes stay as they are: a file name is bytes, and a name that
+  // is not UTF-8 reaches us from the page as a file URL that escapes them.
+  // Only the error texts, which are shown, are made valid.
+  std::string decoded = decode_percent_escapes(s);
   std::string path = strip_file_url(trim_unicode_whitespace(decoded));
-  if (!path.starts_with('/')) return std::unexpected("relative path not supported: " + path);
+  if (!path.starts_with('/')) return std::unexpected("relative path not supported: " + utf8_lossy(path));
 
   auto canonical = canonical_form(path);
   if (canonical) return *canonical;
   if (is_regular_file(path)) return path;
-  return std::unexpected("cannot access " + path + ": " + os_error_text(canonical.error()));
+  return std::unexpected("cannot access " + utf8_lossy(path) + ": " + os_error_text(canonical.error()));
 }
+
+bool names_regular_file(const std::string& path) { return is_regular_file(path); }
 
 std::vector<std::string> media_path_candidates(std::string_view path) {
   std::vector<std::string> candidates;

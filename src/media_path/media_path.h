@@ -18,16 +18,22 @@ namespace vexa {
 //  2. White space (Unicode White_Space) is trimmed from both ends; nothing
 //     left: "empty path". The trimmed text is tried as in step 1.
 //  3. Otherwise percent escapes are decoded ("%41", "%+A"; any other '%' is
-//     kept), invalid UTF-8 becomes U+FFFD and the text is trimmed again.
+//     kept) into the path's bytes, which need not be UTF-8, and the text is
+//     trimmed again.
 //  4. "file:///rest" gives "/rest", "file://rest" gives "rest" (so
 //     "file://localhost/a" gives "/a"); backslashes are plain file-name
 //     characters and are never rewritten.
 //  5. A path not beginning with '/': "relative path not supported: {path}".
 //  6. The realpath(3) form; when that fails and the path names a regular
 //     file, the path itself; else "cannot access {path}: {message} (os error N)".
+// In the error texts, bytes of the path that are not UTF-8 show as U+FFFD.
 // A directory is returned like a file; callers that need a file test for it.
 // Never fails in any other way, whatever the input.
 std::expected<std::string, std::string> normalize_media_path(std::string_view input);
+
+// Whether `path` names an existing regular file, links followed: a folder, a
+// device or a FIFO is none.
+bool names_regular_file(const std::string& path);
 
 // The ordered, distinct, non-empty path forms to try with libmpv. On POSIX
 // there are no separator variants or short names, so this is the path itself,

@@ -2,9 +2,13 @@
 
 #include "detail/app_core.h"
 #include "detail/events.h"
+#include "page_path.h"
 #include "uri_list.h"
 
 #include <nlohmann/json.hpp>
+
+#include <tuple>
+#include <utility>
 
 namespace vexa::platform::detail {
 namespace {
@@ -21,16 +25,22 @@ void report(WindowHost &host, const WindowEvent &event) {
   host.dispatch(event);
   nlohmann::json payload;
   auto position = [](const PhysicalPosition &p) { return nlohmann::json{{"x", p.x}, {"y", p.y}}; };
+  auto texts = [](const std::vector<std::string> &paths) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const std::string &path : paths) list.push_back(page_path(path));
+    return list;
+  };
   if (auto *e = std::get_if<DragEnter>(&event)) {
-    payload = {{"type", "enter"}, {"paths", e->paths}, {"position", position(e->position)}};
+    payload = {{"type", "enter"}, {"paths", texts(e->paths)}, {"position", position(e->position)}};
   } else if (auto *o = std::get_if<DragOver>(&event)) {
     payload = {{"type", "over"}, {"position", position(o->position)}};
   } else if (auto *d = std::get_if<DragDrop>(&event)) {
-    payload = {{"type", "drop"}, {"paths", d->paths}, {"position", position(d->position)}};
+    payload = {{"type", "drop"}, {"paths", texts(d->paths)}, {"position", position(d->position)}};
   } else {
     payload = {{"type", "leave"}};
   }
-  if (AppCore *core = app_core()) (void)emit_event(*core, host.label, "vexa://drag-drop", payload.dump());
+  if (AppCore *core = app_core()) (void)emit_event(*core, host.label, "vexa://drag-drop",
+                                          payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void cancel_pending_leave(WindowHost &host) {
@@ -79,12 +89,27 @@ void on_leave(GtkWidget *widget, GdkDragContext *, guint, gpointer data) {
   host.drag.pending_leave = g_idle_add(finish_leave, &host);
 }
 
+// Where the pointer is in `widget`, or (x, y) when that cannot be told. An
+// XDND drop carries no position of its own, only the last one the source
+// sent, and GTK's drag source drops the moves made while it waits for our
+// answer to the one before: with a busy main thread that point lies back on
+// the drag's path, however long the hand rested before letting go.
+std::pair<gint, gint> pointer_in(GtkWidget *widget, GdkDragContext *context, gint x, gint y) {
+  GtkWidget *toplevel = gtk_widget_get_toplevel(widget);
+  GdkWindow *window = gtk_widget_get_window(toplevel);
+  GdkDevice *pointer = gdk_drag_context_get_device(context);
+  gint tx = 0, ty = 0, wx = x, wy = y;
+  if (!window || !pointer) return {x, y};
+  gdk_window_get_device_position(window, pointer, &tx, &ty, nullptr);
+  if (!gtk_widget_translate_coordinates(toplevel, widget, tx, ty, &wx, &wy)) return {x, y};
+  return {wx, wy};
+}
+
 gboolean on_drop(GtkWidget *widget, GdkDragContext *context, gint x, gint y, guint time, gpointer data) {
   auto &host = *static_cast<WindowHost *>(data);
   cancel_pending_leave(host);
   host.drag.dropping = true;
-  host.drag.x = x;
-  host.drag.y = y;
+  std::tie(host.drag.x, host.drag.y) = pointer_in(widget, context, x, y);
   gtk_drag_get_data(widget, context, uri_list_atom(), time);
   return TRUE;
 }

@@ -2,6 +2,7 @@
 
 #include "detail/app_core.h"
 #include "event_loop.h"
+#include "page_path.h"
 
 #include <gtk/gtk.h>
 
@@ -37,10 +38,8 @@ void on_response(GtkNativeDialog *dialog, gint response, gpointer data) {
   Answer path;
   if (response == GTK_RESPONSE_ACCEPT) {
     if (gchar *file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-      // File names are bytes; the page gets valid UTF-8.
-      gchar *text = g_utf8_make_valid(file, -1);
-      path = text;
-      g_free(text);
+      // File names are bytes; the page gets text that keeps them.
+      path = page_path(file);
       g_free(file);
     }
   }

@@ -1,8 +1,5 @@
 #include "overlay_drag_drop.h"
 
-#include <glib.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <system_error>
@@ -17,6 +14,7 @@
 #include "passthrough.h"
 #include "passthrough_state.h"
 #include "platform/event_loop.h"
+#include "platform/page_path.h"
 #include "platform/x11/monotonic_sleep.hpp"
 
 namespace vexa {
@@ -30,18 +28,6 @@ void send(const platform::App& app, EventMessage message) {
 
 void send_hint(const platform::App& app, std::optional<std::string_view> hint) {
   send(app, drag_hint_event(hint ? std::optional<std::string>(std::string(*hint)) : std::nullopt));
-}
-
-std::string as_text(std::string_view bytes) {
-  gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
-  std::string text(valid);
-  g_free(valid);
-  return text;
-}
-
-bool is_regular_file(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void drag_entered(const platform::App& app) {
@@ -85,12 +71,11 @@ void left(const platform::App& app) {
 }  // namespace
 
 std::optional<std::string> map_dropped_path(std::string_view path) {
-  auto normalized = normalize_media_path(as_text(path));
+  // A folder normalises too and goes on with the rest: the tile's creation
+  // refuses it with its text, so the user learns why it gave no tile.
+  auto normalized = normalize_media_path(path);
   if (!normalized) return std::nullopt;
-  std::string accepted = as_text(*normalized);
-  // A directory normalises too, but no tile can play it.
-  if (!is_regular_file(accepted)) return std::nullopt;
-  return accepted;
+  return platform::page_path(*normalized);
 }
 
 void on_overlay_drag_drop(const platform::App& app, const platform::Window& window,

@@ -39,9 +39,10 @@ void on_overlay_drag_drop(const platform::App& app, const platform::Window& wind
 // of the application and window handles.
 void register_overlay_drag_drop(platform::App app, platform::Window window);
 
-// One dropped path as an accepted media path: the path as text (bytes that are
-// not UTF-8 become U+FFFD), normalised by normalize_media_path; none when that
-// fails or the result is not a regular file (a directory, a device, ...).
+// One dropped path (bytes) as an accepted media path: normalised by
+// normalize_media_path, in the page's text form of a path (its file URL when
+// it is not UTF-8, so no byte is lost); none when normalisation fails. A
+// folder, device or FIFO is accepted: the tile's creation refuses it.
 std::optional<std::string> map_dropped_path(std::string_view path);
 
 // Main thread, whatever the click-through state: the overlay takes the

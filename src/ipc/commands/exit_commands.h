@@ -16,7 +16,9 @@ void exit_app(platform::App& app, TileManager& manager);
 // then exit_application(0); tiles are left to go with the application.
 // Errors (the application keeps running, nothing started): the
 // normalisation's text ("empty path", "relative path not supported: {}",
-// "cannot access {}: {}"); the executable path or spawn error.
+// "cannot access {}: {}"); "not a regular file: {path}" for a folder, a
+// device or a FIFO, which the solo player cannot play; the executable path
+// or spawn error.
 std::expected<void, std::string> launch_solo(platform::App& app, const std::string& path, bool emergency_stop);
 
 }  // namespace vexa

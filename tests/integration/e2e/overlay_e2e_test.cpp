@@ -119,8 +119,7 @@ void scenario(App app) {
   };
 
   // Files that no tile can play: each drop ends in the page's failure hint
-  // with the refusal's text, and leaves no tile and no surface behind. (A
-  // FIFO or a device never passes the drop's own regular-file rule.)
+  // with the refusal's text, and leaves no tile and no surface behind.
   std::string dir = ::testing::TempDir() + "vexa-e2e-drops-XXXXXX";
   ASSERT_TRUE(mkdtemp(dir.data()));
   page_script(*main, "window.__hints = []; new MutationObserver(() => {"
@@ -128,7 +127,6 @@ void scenario(App app) {
                      " if (t && window.__hints[window.__hints.length - 1] !== t) window.__hints.push(t);"
                      "}).observe(document.body, { subtree: true, childList: true, characterData: true }); return null;");
   for (const auto &file : test_support::make_unplayable_files(dir, VEXA_FIXTURES_DIR)) {
-    if (file.error.starts_with("file not found: ")) continue;
     SCOPED_TRACE(file.kind);
     ASSERT_TRUE(drop(file.path));
     const std::string want = "動画の追加に失敗: mpv: " + file.error;

@@ -1,6 +1,11 @@
 #include "pointer.h"
 
+#include "drag_source.h"
 #include "wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include "x_state.h"  // after GoogleTest: Xlib defines macros such as None and Bool
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -63,17 +68,38 @@ DragSource::~DragSource() {
   }
 }
 
-bool DragSource::drop_at(int to_x, int to_y) const {
+bool DragSource::drop_at(int to_x, int to_y, const std::vector<std::pair<int, int>> &via) const {
   const int cx = x_ + 60, cy = y_ + 60;
+  auto to = [](int x, int y) { return " mousemove " + std::to_string(x) + " " + std::to_string(y); };
   // Past GTK's drag threshold inside the source, then onto the target, a
   // couple of moves there (XDND positions), and the release.
-  const std::string steps = "mousemove " + std::to_string(cx) + " " + std::to_string(cy) +
-                            " sleep 0.3 mousedown 1 sleep 0.1 mousemove " + std::to_string(cx + 10) + " " +
-                            std::to_string(cy + 10) + " sleep 0.1 mousemove " + std::to_string(cx + 30) + " " +
-                            std::to_string(cy + 30) + " sleep 0.2 mousemove " + std::to_string(to_x - 10) + " " +
-                            std::to_string(to_y - 10) + " sleep 0.3 mousemove " + std::to_string(to_x) + " " +
-                            std::to_string(to_y) + " sleep 0.3 mouseup 1";
-  return xdotool(steps);
+  std::string steps = to(cx, cy) + " sleep 0.3 mousedown 1 sleep 0.1" + to(cx + 10, cy + 10) + " sleep 0.1" +
+                      to(cx + 30, cy + 30) + " sleep 0.2";
+  if (via.empty()) return xdotool(steps + to(to_x - 10, to_y - 10) + " sleep 0.3" + to(to_x, to_y) + " sleep 0.3 mouseup 1");
+  for (const auto &[x, y] : via) steps += to(x, y) + " sleep 0.2";
+  // The hand homes in with small quick moves, then rests before letting go.
+  for (int d = 30; d >= 0; d -= 10) steps += to(to_x - d, to_y - d) + " sleep 0.05";
+  return xdotool(steps + " sleep 1.5 mouseup 1");
+}
+
+bool choose_in_file_dialog(const test_support::XConnection &x, const std::string &path) {
+  constexpr const char *kTitle = "動画・音声を選択";
+  ::Window dialog = 0;
+  if (!test_support::wait_until([&] { return (dialog = x.mapped_window_named(kTitle)) != 0; },
+                                std::chrono::seconds(60)))
+    return false;
+  const auto [dx, dy] = x.root_position(dialog);
+  const XWindowAttributes a = x.attributes(dialog);
+  {
+    DragSource source(0, 0, {test_support::file_uri(path)});
+    if (!source.ready() || !source.drop_at(dx + a.width * 2 / 3, dy + a.height / 2)) return false;
+  }
+  // The dialog shows the file selected in its folder a moment later; a user
+  // who presses Open too soon presses it again.
+  return test_support::wait_until([&] {
+    xdotool("windowfocus --sync " + std::to_string(dialog) + " key alt+o sleep 0.5");
+    return x.mapped_window_named(kTitle) == 0;
+  }, std::chrono::seconds(60));
 }
 
 }  // namespace vexa::e2e

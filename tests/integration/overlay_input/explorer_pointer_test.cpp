@@ -108,7 +108,8 @@ void scenario(App app, double scale) {
   auto seen = [&] { return js(*main, "return window.__seen;"); };
   ASSERT_TRUE(enter_explorer_mode(x, overlay));
 
-  // Two media files around one path that does not normalise (a directory).
+  // Two media files around a folder, which goes along with them and is
+  // refused when the page makes the tiles.
   const std::string first = fixture("video_only.mkv"), third = fixture("スペース 入り é.mp4");
   const unsigned long source = test_support::on_main_thread([&] {
     return test_support::show_drag_source(0, 0, kSourceSize,
@@ -166,7 +167,9 @@ void scenario(App app, double scale) {
     ASSERT_GE(s.size(), 3u) << s;
     for (std::size_t i = 0; i + 2 < s.size(); ++i) EXPECT_EQ(s[i], json::array({"overlay:drag-hint", kDropHere})) << s;
     EXPECT_EQ(s[s.size() - 2], json::array({"overlay:drag-hint", nullptr})) << s;
-    const json paths = {std::filesystem::canonical(first).string(), std::filesystem::canonical(third).string()};
+    const json paths = {std::filesystem::canonical(first).string(),
+                        std::filesystem::canonical(VEXA_FIXTURES_DIR).string(),
+                        std::filesystem::canonical(third).string()};
     EXPECT_EQ(s.back()[1], json({{"paths", paths}, {"x", drop_x}, {"y", drop_y}})) << s;
     // Making them tiles brings movie mode back, as every new tile does.
     EXPECT_TRUE(wait_until([&] {

@@ -66,12 +66,14 @@ void scenario(platform::App app, platform::Window overlay) {
   expected.push_back({"overlay:drag-hint", "ここにドロップ"});
   expected.push_back({"overlay:drag-hint", nullptr});
   expected.push_back({"overlay:file-drop",
-                      {{"paths", {dir + "/a.mp4", dir + "/c é.mkv"}}, {"x", 300 / scale}, {"y", 150 / scale}}});
+                      {{"paths", {dir + "/a.mp4", dir + "/folder", dir + "/c é.mkv"}},
+                       {"x", 300 / scale},
+                       {"y", 150 / scale}}});
   wait_until([&] { return js(overlay, "return window.__seen.length;") == json(4); }, 2s);
   EXPECT_EQ(seen(overlay), expected);
 
   // Nothing acceptable: the second hint, no drop.
-  fire(platform::DragDrop{{dir + "/folder", std::string("relative.mp4")}, {1, 1}});
+  fire(platform::DragDrop{{dir + "/missing.mp4", std::string("relative.mp4")}, {1, 1}});
   wait_until([&] { return js(overlay, "return window.__seen.length;") == json(2); }, 2s);
   EXPECT_EQ(seen(overlay), json::array({json::array({"overlay:drag-hint", nullptr}),
                                         json::array({"overlay:drag-hint", "動画ファイルをドロップしてください"})}));

@@ -4,10 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -115,7 +112,6 @@ SoloProcess::~SoloProcess() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  if (ipc_fd_ >= 0) close(ipc_fd_);
   if (stderr_fd_ >= 0) close(stderr_fd_);
   if (display_) XCloseDisplay(display_);
   if (own_runtime_dir_) {
@@ -124,58 +120,13 @@ SoloProcess::~SoloProcess() {
   }
 }
 
-bool SoloProcess::connect_ipc() {
-  const std::string path = (runtime_dir_ / "ipc.sock").string();
-  return eventually([&] {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-      ipc_fd_ = fd;
-      return true;
-    }
-    close(fd);
-    return false;
-  });
-}
+bool SoloProcess::connect_ipc() { return ipc_.connect((runtime_dir_ / "ipc.sock").string()); }
 
-nlohmann::json SoloProcess::request(nlohmann::json command) {
-  const int id = next_request_++;
-  command["request_id"] = id;
-  const std::string line = command.dump() + "\n";
-  if (ipc_fd_ < 0 || send(ipc_fd_, line.data(), line.size(), MSG_NOSIGNAL) < 0) return nullptr;
-  for (;;) {
-    std::size_t end;
-    while ((end = ipc_buffer_.find('\n')) != std::string::npos) {
-      auto reply = nlohmann::json::parse(ipc_buffer_.substr(0, end), nullptr, false);
-      ipc_buffer_.erase(0, end + 1);
-      if (reply.is_object() && reply.contains("request_id") && reply["request_id"] == id) return reply;
-    }
-    pollfd p{ipc_fd_, POLLIN, 0};
-    if (poll(&p, 1, 20000) <= 0) return nullptr;
-    char buffer[4096];
-    const ssize_t n = recv(ipc_fd_, buffer, sizeof buffer, 0);
-    if (n <= 0) return nullptr;
-    ipc_buffer_.append(buffer, n);
-  }
-}
+nlohmann::json SoloProcess::get(const std::string& property) { return ipc_.get(property); }
 
-nlohmann::json SoloProcess::get(const std::string& property) {
-  auto reply = request({{"command", {"get_property", property}}});
-  if (!reply.is_object() || reply["error"] != "success") return nullptr;
-  return reply["data"];
-}
+bool SoloProcess::set(const std::string& property, const nlohmann::json& value) { return ipc_.set(property, value); }
 
-bool SoloProcess::set(const std::string& property, const nlohmann::json& value) {
-  auto reply = request({{"command", {"set_property", property, value}}});
-  return reply.is_object() && reply["error"] == "success";
-}
-
-bool SoloProcess::command(const std::vector<nlohmann::json>& argv) {
-  auto reply = request({{"command", argv}});
-  return reply.is_object() && reply["error"] == "success";
-}
+bool SoloProcess::command(const std::vector<nlohmann::json>& argv) { return ipc_.command(argv); }
 
 bool SoloProcess::script_binds(const std::string& mpv_key) {
   const auto bindings = get("input-bindings");

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "mpv_ipc.h"
+
 struct _XDisplay;
 
 namespace solo_test {
@@ -77,7 +79,6 @@ class SoloProcess {
   std::string stderr_text();  // what it wrote to standard error, after wait_exit
 
  private:
-  nlohmann::json request(nlohmann::json command);
   template <class F>
   void each_pixel(double top, double bottom, F visit);
 
@@ -85,9 +86,7 @@ class SoloProcess {
   bool own_runtime_dir_ = false;
   pid_t pid_ = -1;
   int stderr_fd_ = -1;
-  int ipc_fd_ = -1;
-  std::string ipc_buffer_;
-  int next_request_ = 1;
+  vexa::test_support::MpvIpc ipc_;
   _XDisplay* display_ = nullptr;
   unsigned long window_ = 0;
   int move_requests_ = 0;

@@ -23,7 +23,7 @@ class MediaPathTest : public ::testing::Test {
     base_ = resolved;
     for (const char* name : {"clip.mp4", "My Clip.mp4", "\xE3\x81\x82.mp4", "100%zz.mp4",
                              "\xE3\x82\xB9\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB9 \xE5\x85\xA5\xE3\x82\x8A \xC3\xA9.mp4",
-                             "back\\slash.mp4", "trail.mp4 ", "line.mp4\n"}) {
+                             "back\\slash.mp4", "trail.mp4 ", "line.mp4\n", "caf\xE9 %.mp4"}) {
       std::ofstream(base_ + "/" + name) << "x";
     }
     fs::create_directory(base_ + "/sub");
@@ -63,6 +63,8 @@ TEST_F(MediaPathTest, NormalisesOrExplains) {
       {b + "/%E3%81%82.mp4", b + "/\xE3\x81\x82.mp4", true},
       {b + "/x%FF.mp4", "cannot access " + b + "/x\xEF\xBF\xBD.mp4" + missing, false},
       {b + "/x\xFF.mp4", "cannot access " + b + "/x\xEF\xBF\xBD.mp4" + missing, false},
+      {"file://" + b + "/caf%E9%20%25.mp4", b + "/caf\xE9 %.mp4", true},  // a name's bytes, not UTF-8
+      {b + "/caf\xE9 %.mp4", b + "/caf\xE9 %.mp4", true},
       {b + "/a%41%+Ab.mp4", "cannot access " + b + "/aA\nb.mp4" + missing, false},
       {b + "/100%zz%2Emp4", b + "/100%zz.mp4", true},
       {b + "/50%\xE3\x82\xAA\xE3\x83\x95/", b + "/50%\xE3\x82\xAA\xE3\x83\x95", true},

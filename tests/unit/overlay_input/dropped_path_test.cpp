@@ -30,7 +30,7 @@ class DroppedPath : public ::testing::Test {
   std::string dir;
 };
 
-TEST_F(DroppedPath, AcceptsRegularFilesOnlyInCanonicalForm) {
+TEST_F(DroppedPath, AcceptsWhatNormalisesInCanonicalForm) {
   const std::string plain = touch("clip.mp4");
   const std::string spaced = touch("スペース 入り é.mp4");
   fs::create_directory(dir + "/sub");
@@ -41,17 +41,24 @@ TEST_F(DroppedPath, AcceptsRegularFilesOnlyInCanonicalForm) {
   EXPECT_EQ(map_dropped_path(dir + "/sub/../clip.mp4"), plain);
   EXPECT_EQ(map_dropped_path(dir + "/link.mp4"), plain);
   EXPECT_EQ(map_dropped_path("file://" + plain), plain);
+  // The tile's creation refuses these with their text.
+  EXPECT_EQ(map_dropped_path(dir + "/sub"), dir + "/sub");
+  EXPECT_EQ(map_dropped_path("/dev/null"), "/dev/null");
 
-  for (const std::string& refused : {dir + "/sub", dir + "/missing.mp4", std::string("/dev/null"), std::string(""),
-                                     std::string("   "), std::string("relative.mp4"), dir}) {
+  for (const std::string& refused : {dir + "/missing.mp4", std::string(""), std::string("   "),
+                                     std::string("relative.mp4")}) {
     EXPECT_EQ(map_dropped_path(refused), std::nullopt) << refused;
   }
 }
 
 TEST_F(DroppedPath, OddBytesNeverCrashAndNeverPassAsAnotherFile) {
-  // A name that is not UTF-8 cannot travel to the page as text.
-  const std::string raw = touch(std::string("bad\xff\xfe.mp4"));
-  EXPECT_EQ(map_dropped_path(raw), std::nullopt);
+  // A name that is not UTF-8 travels to the page as its file URL, which
+  // normalises back to the very bytes.
+  const std::string raw = touch(std::string("bad\xff\xfe%.mp4"));
+  const auto text = map_dropped_path(raw);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "file://" + dir + "/bad%FF%FE%25.mp4");
+  EXPECT_EQ(map_dropped_path(*text), *text);
   for (std::string odd : {std::string("/tmp/%"), std::string("/tmp/%zz%%41"), std::string("\xc3"),
                           std::string("/tmp/a\0b", 8), std::string("file://"), std::string("file:///%00"),
                           dir + "/%2e%2e/" + fs::path(dir).filename().string() + "/clip.mp4"}) {
