@@ -116,8 +116,20 @@ std::expected<void, TileError> configure_tile_player(MpvPlayer& player, x11::Win
 // click-through state. Error: NotFound (nothing changes).
 std::expected<void, TileError> destroy_tile(TileManager& manager, const std::string& id);
 
-// destroy_tile for every tile, in map order; errors dropped.
-void destroy_all_tiles(TileManager& manager);
+// Removes every tile at once: every tile surface of the overlay (those of
+// tiles still being created too) is hidden first, then every tile is
+// unregistered and the players are released side by side on workers, each
+// tile's surface destroyed once its player has let go; then, once, what
+// destroy_tile does after a teardown (pruning, a click-through change
+// counted, any drag ended, the children refreshed, the current click-through
+// state applied again). Waits for every player, or at most `limit`: a tile
+// whose player is not released by then keeps its hidden surface until the
+// process ends (for leaving the application, which must end in a bounded
+// time however many tiles there are).
+void destroy_all_tiles(TileManager& manager, std::optional<std::chrono::milliseconds> limit = std::nullopt);
+
+// How long leaving the application waits for the tiles' players.
+inline constexpr std::chrono::milliseconds kLeavingReleaseLimit{1000};
 
 // Makes the tile active, moves it to the end of z_order and restacks.
 // Error: NotFound (nothing changes).
