@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app_harness.h"
+#include "median.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
 #include "platform/x11/child_surface.hpp"
@@ -40,6 +41,8 @@ extern char **environ;
 
 namespace {
 
+using vexa::bench::median;
+
 using vexa::platform::App;
 using vexa::test_support::XConnection;
 using Clock = std::chrono::steady_clock;
@@ -48,14 +51,8 @@ constexpr auto kLong = std::chrono::seconds(120);
 
 // The program's side: the overlay with `tiles` tiles playing, then Esc.
 void program(App app, int tiles) {
-  auto launcher = app.get_window("launcher");
-  if (!launcher || !vexa::test_support::wait_for_page(*launcher, kLong)) return;
-  vexa::test_support::page_script(*launcher, "window.__VEXA__.invoke('launch_multi'); return null;");
-  std::optional<vexa::platform::Window> main;
-  if (!vexa::test_support::wait_until([&] { return !launcher->is_alive() && (main = app.get_window("main")); },
-                                      kLong) ||
-      !vexa::test_support::wait_for_page(*main, kLong))
-    return;
+  std::optional<vexa::platform::Window> main = vexa::test_support::open_overlay(app, kLong);
+  if (!main) return;
   auto manager = app.state<vexa::TileManager>();
   if (!manager) return;
   const std::string clip = std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4";
@@ -142,12 +139,6 @@ Leaving measure(const char *self, int tiles) {
   }
   if (surfaces.empty()) l.unmapped = 0;
   return l;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  if (v.empty()) return 0;
-  return (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ std::vector<::Window> tile_surfaces(const XConnection &x, ::Window overlay) {
 void scenario(App app, std::atomic<bool> &reached_end) {
   XConnection x;
   ASSERT_TRUE(x.get());
-  auto main = overlay_input_test::open_overlay(app);
+  auto main = test_support::open_overlay(app, kLong);
   ASSERT_TRUE(main) << "launch_multi did not open the overlay";
   const ::Window overlay = main->native_handle().value_or(0);
   ASSERT_NE(overlay, 0u);
