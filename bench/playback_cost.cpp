@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app_harness.h"
+#include "median.h"
 #include "ipc/commands/emit_event.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
@@ -41,6 +42,8 @@
 extern char **environ;
 
 namespace {
+
+using vexa::bench::median;
 
 using nlohmann::json;
 using vexa::bench::ThreadTime;
@@ -340,23 +343,11 @@ void print(const char *side, const Reading &r) {
   std::printf("]  drops frame %s decoder %s\n", list(r.drops).c_str(), list(r.decoder_drops).c_str());
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  if (v.empty()) return 0;
-  return (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
-}
-
 void run(App app, int rounds, double seconds, const std::vector<int> &counts) {
   vexa::test_support::XConnection x;
   if (!x.get()) return;
-  auto launcher = app.get_window("launcher");
-  if (!launcher || !vexa::test_support::wait_for_page(*launcher, kLong)) return;
-  vexa::test_support::page_script(*launcher, "window.__VEXA__.invoke('launch_multi'); return null;");
-  std::optional<Window> main;
-  if (!vexa::test_support::wait_until([&] { return !launcher->is_alive() && (main = app.get_window("main")); },
-                                      kLong) ||
-      !vexa::test_support::wait_for_page(*main, kLong))
-    return;
+  std::optional<Window> main = vexa::test_support::open_overlay(app, kLong);
+  if (!main) return;
   auto manager = app.state<vexa::TileManager>();
   if (!manager) return;
   const ::Window overlay = static_cast<::Window>(main->native_handle().value_or(0));

@@ -55,13 +55,13 @@ nlohmann::ordered_json answer_json(const Record& record) {
 
 // Sends a body's outcome: its value as JSON (null for none), or its error text.
 template <class T, class E>
-void finish(Invocation& call, const std::expected<T, E>& result) {
+void finish(platform::Responder& responder, const std::expected<T, E>& result) {
   if (!result) {
-    call.responder.reject(error_text(result.error()));
+    responder.reject(error_text(result.error()));
   } else if constexpr (std::is_void_v<T>) {
-    call.responder.resolve("null");
+    responder.resolve("null");
   } else {
-    call.responder.resolve(write_json(answer_json(*result)));
+    responder.resolve(write_json(answer_json(*result)));
   }
 }
 
@@ -75,7 +75,7 @@ void run(const App& app, Invocation& call, Read read, Body body) {
     call.responder.reject(std::move(values).error());
     return;
   }
-  finish(call, body(*values));
+  finish(call.responder, body(*values));
 }
 
 using Handler = void (*)(App&, Invocation&);
@@ -102,10 +102,17 @@ void on_get_screen_info(App& app, Invocation& call) {
       [&](const std::shared_ptr<TileManager>& manager) { return get_screen_info(*window, *manager); });
 }
 
+// Answered later, on the main thread, once libmpv has opened the file.
 void on_tile_create(App& app, Invocation& call) {
-  run(app, call, read_tile_create, [&](const TileCreateArgs& a) {
-    return tile_create(app, *a.manager, a.path, a.x, a.y, a.width, a.height);
-  });
+  auto values = read_tile_create(command_call(app, call));
+  if (!values) {
+    call.responder.reject(std::move(values).error());
+    return;
+  }
+  tile_create(app, std::move(values->manager), values->path, values->x, values->y, values->width, values->height,
+              [responder = std::move(call.responder)](const std::expected<TileInfo, std::string>& result) mutable {
+                finish(responder, result);
+              });
 }
 
 void on_set_click_passthrough(App& app, Invocation& call) {
@@ -175,7 +182,7 @@ void on_launch_solo(App& app, Invocation& call) {
 // values and answers when the body ends.
 void on_pick_video_file(App&, Invocation& call) {
   platform::spawn_worker_task(
-      [call = std::move(call)]() mutable { finish(call, pick_video_file(call.window_label)); });
+      [call = std::move(call)]() mutable { finish(call.responder, pick_video_file(call.window_label)); });
 }
 
 void on_fetch_promo_content(App& app, Invocation& call) {

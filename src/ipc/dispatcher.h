@@ -16,7 +16,9 @@
 //
 // pick_video_file, fetch_promo_content and launch_multi run on a worker of
 // the async runtime: the call is moved into the task, which takes the
-// values and answers when the body ends. The other 26 run on the calling
+// values and answers when the body ends. tile_create takes its values and
+// starts on the calling (main) thread, and is answered later on it, once
+// libmpv has opened the file on a worker. The other 25 run on the calling
 // (main) thread and are answered before invoke_handler returns.
 
 #include <string>

@@ -37,7 +37,7 @@ void post_with_manager(std::shared_ptr<TileManager> manager, void (*task)(const 
 }  // namespace
 
 void emergency_stop_task(platform::App app, const WriteOnceSlot<std::shared_ptr<TileManager>>& managers) {
-  if (const auto* manager = managers.get()) destroy_all_tiles(**manager);
+  if (const auto* manager = managers.get()) destroy_all_tiles(**manager, kLeavingReleaseLimit);
   exit_application(app, 0);
 }
 

@@ -13,8 +13,9 @@ namespace vexa {
 
 class TileManager;
 
-// Destroys every tile of the manager in `managers` (none while it is empty),
-// then ends the application with status 0.
+// Destroys every tile of the manager in `managers` (none while it is empty;
+// every picture off the screen first, the players waited for at most
+// kLeavingReleaseLimit), then ends the application with status 0.
 void emergency_stop_task(platform::App app, const WriteOnceSlot<std::shared_ptr<TileManager>>& managers);
 
 // Switches click-through to the opposite of its state when the task runs and,

@@ -18,6 +18,7 @@
 #include "tile_lifecycle.h"
 #include "tile_stacking.h"
 #include "tile_status.h"
+#include "window/tile_surface_list.h"
 #include "window/x_connection.h"
 
 namespace vexa {
@@ -117,32 +118,42 @@ std::expected<void, TileError> configure_tile_player(MpvPlayer& player, x11::Win
   return {};
 }
 
-std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::string id, std::string path,
-                                                  std::int32_t x, std::int32_t y, std::int32_t width,
-                                                  std::int32_t height) {
+OpeningMark::OpeningMark(x11::WindowId surface) : surface_(surface) { add_opening_surface(surface_); }
+
+OpeningMark::OpeningMark(OpeningMark&& other) noexcept : surface_(std::exchange(other.surface_, 0)) {}
+
+OpeningMark::~OpeningMark() {
+  if (surface_) remove_opening_surface(surface_);
+}
+
+std::expected<OpeningTile, TileError> open_tile_surface(TileManager& manager, std::string id, std::string path,
+                                                        std::int32_t x, std::int32_t y, std::int32_t width,
+                                                        std::int32_t height) {
   const ScreenRect screen = manager.screen_rect.copy();
   const TileRectI rect = clamp_tile_rect(TileRectI{x, y, width, height}, screen.width, screen.height);
   const TileRectI physical = surface_rect(rect, manager.scale());
 
   x11::XDisplay* display = thread_x_display();
   if (!display) return std::unexpected(TileError::native("no X connection"));
-  // Declared before the player: on a failure the player goes first, then the
-  // surface it rendered into.
   const std::uint64_t n = surface_name_counter.fetch_add(1);
   auto made = x11::create_child_surface(*display, manager.overlay_hwnd,
                                         {physical.x, physical.y, physical.width, physical.height},
                                         x11::child_surface_class, "vexaplayerqzv-child-" + std::to_string(n));
   if (!made) return std::unexpected(TileError::native(made.error().text));
-  x11::ChildSurface surface = std::move(*made);
+  // Counted in creation before anything else may prune the overlay's children.
+  OpeningTile tile{std::move(id), std::move(path), rect, OpeningMark(made->id()), std::move(*made), std::nullopt};
   // Beneath every other child before it is shown, so it never covers the page.
-  auto placed = x11::lower_window(*display, surface.id());
-  if (placed) placed = x11::show_window(*display, surface.id());
+  auto placed = x11::lower_window(*display, tile.surface.id());
+  if (placed) placed = x11::show_window(*display, tile.surface.id());
   if (!placed) return std::unexpected(TileError::native(placed.error().text));
+  return tile;
+}
 
+std::expected<CreatedTile, TileError> load_tile(OpeningTile& tile) {
   auto created = create_player();
   if (!created) return std::unexpected(library_error(created.error()));
   MpvPlayer player = std::move(*created);
-  if (auto configured = configure_tile_player(player, surface.id()); !configured)
+  if (auto configured = configure_tile_player(player, tile.surface.id()); !configured)
     return std::unexpected(configured.error());
 
   // From here a failure stops and detaches the player before it is released.
@@ -150,7 +161,7 @@ std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::str
     stop_and_drop_player(std::move(player));
     return std::unexpected(std::move(error));
   };
-  auto file = existing_media_file(path);
+  auto file = existing_media_file(tile.path);
   if (!file) return fail(file.error());
   if (auto loaded = load_first_candidate(player, *file); !loaded) return fail(loaded.error());
   // The kind of tile follows from libmpv's answer, however long the machine
@@ -162,23 +173,39 @@ std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::str
   if (!set) return fail(library_error(set.error()));
 
   // Once loaded, the selected tracks say whether there is a picture.
-  const bool sound_only = has_audio_extension(path) || !has_video(player);
+  const bool sound_only = has_audio_extension(tile.path) || !has_video(player);
   const double duration = wait_duration(player);
   double position = tile_position(player);
   if (duration > 0 && position > duration) position = duration;
   const bool playing = is_playing(player);
+  tile.player = std::move(player);
+  const TileRectI& r = tile.rect;
+  return CreatedTile{r.x, r.y, r.width, r.height, position, duration, sound_only, playing};
+}
 
+std::expected<CreatedTile, TileError> register_tile(TileManager& manager, OpeningTile tile,
+                                                    const CreatedTile& loaded) {
   {
     auto tiles = manager.tile_map.lock();
-    auto tile = std::make_unique<Tile>(std::move(surface), std::move(player), rect);
+    auto registered = std::make_unique<Tile>(std::move(tile.surface), std::move(*tile.player), tile.rect);
     // A tile already under this identifier is torn down here, under the lock.
-    (*tiles)[id] = std::move(tile);
+    (*tiles)[tile.id] = std::move(registered);
   }
-  manager.z_order.lock()->push_back(id);
+  manager.z_order.lock()->push_back(tile.id);
 
-  if (auto activated = activate_tile(manager, id); !activated) return std::unexpected(activated.error());
+  if (auto activated = activate_tile(manager, tile.id); !activated) return std::unexpected(activated.error());
   prune_tile_surfaces(manager);
-  return CreatedTile{rect.x, rect.y, rect.width, rect.height, position, duration, sound_only, playing};
+  return loaded;
+}
+
+std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::string id, std::string path,
+                                                  std::int32_t x, std::int32_t y, std::int32_t width,
+                                                  std::int32_t height) {
+  auto opening = open_tile_surface(manager, std::move(id), std::move(path), x, y, width, height);
+  if (!opening) return std::unexpected(opening.error());
+  auto loaded = load_tile(*opening);
+  if (!loaded) return std::unexpected(loaded.error());
+  return register_tile(manager, std::move(*opening), *loaded);
 }
 
 }  // namespace vexa

@@ -1,11 +1,18 @@
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "mpv_tile_ops.h"
 #include "platform/process_memory.h"
+#include "platform/worker_pool.h"
 #include "tile_lifecycle.h"
 #include "tile_stacking.h"
+#include "window/tile_surface_list.h"
+#include "window/layering.h"
 #include "window/passthrough.h"
 #include "window/passthrough_state.h"
 
@@ -41,18 +48,86 @@ std::expected<void, TileError> destroy_tile(TileManager& manager, const std::str
   prune_tile_surfaces(manager);
   passthrough_epoch.fetch_add(1);
   drag_active.exchange(false);
-  (void)refresh_child_windows(list_tile_surfaces(manager));
+  (void)refresh_child_windows(child_surface_snapshot());
   if (none_left) (void)apply_passthrough_flag(passthrough_enabled.load());
   return {};
 }
 
-void destroy_all_tiles(TileManager& manager) {
-  std::vector<std::string> ids;
+namespace {
+
+// The players being released side by side, and which of them are done.
+struct Releases {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::vector<std::size_t> released;  // indices not yet seen by the waiter
+};
+
+// Tiles whose player was still being released when the waiter stopped
+// waiting: their surfaces (already hidden) must outlive the player, so they
+// stay until the process ends, which follows at once.
+std::vector<std::unique_ptr<Tile>>& left_to_process_end() {
+  static std::vector<std::unique_ptr<Tile>> tiles;
+  return tiles;
+}
+
+}  // namespace
+
+void destroy_all_tiles(TileManager& manager, std::optional<std::chrono::milliseconds> limit) {
+  // Every picture leaves the screen at once, those of tiles still being
+  // created included, before the first player is released.
+  hide_child_surfaces(manager.overlay_hwnd);
+  std::vector<std::unique_ptr<Tile>> removed;
   {
     auto tiles = manager.tile_map.lock();
-    for (const auto& [id, tile] : *tiles) ids.push_back(id);
+    for (auto& [id, tile] : *tiles) removed.push_back(std::move(tile));
+    tiles->clear();
   }
-  for (const std::string& id : ids) (void)destroy_tile(manager, id);
+  {
+    auto order = manager.z_order.lock();
+    order->clear();
+    *manager.active_id.lock() = std::nullopt;
+  }
+  if (removed.empty()) return;
+
+  // A libmpv instance can take long to shut down (its video output's last
+  // frame, its audio device), so the players go on workers side by side and
+  // each surface goes here once its player has let go of it.
+  auto releases = std::make_shared<Releases>();
+  for (std::size_t i = 0; i < removed.size(); ++i) {
+    platform::spawn_worker_task([releases, i, player = std::move(removed[i]->mpv)]() mutable {
+      stop_and_drop_player(std::move(player));
+      std::lock_guard lock(releases->mutex);
+      releases->released.push_back(i);
+      releases->done.notify_one();
+    });
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit.value_or(std::chrono::milliseconds::zero());
+  std::size_t left = removed.size();
+  while (left > 0) {
+    std::vector<std::size_t> released;
+    {
+      std::unique_lock lock(releases->mutex);
+      auto ready = [&] { return !releases->released.empty(); };
+      if (!limit) {
+        releases->done.wait(lock, ready);
+      } else if (!releases->done.wait_until(lock, deadline, ready)) {
+        break;
+      }
+      released.swap(releases->released);
+    }
+    for (std::size_t i : released) removed[i].reset();
+    left -= released.size();
+  }
+  for (auto& tile : removed) {
+    if (tile) left_to_process_end().push_back(std::move(tile));
+  }
+  platform::return_free_memory();
+
+  prune_tile_surfaces(manager);
+  passthrough_epoch.fetch_add(1);
+  drag_active.exchange(false);
+  (void)refresh_child_windows(child_surface_snapshot());
+  (void)apply_passthrough_flag(passthrough_enabled.load());
 }
 
 }  // namespace vexa

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/x11/window_control.hpp"
 #include "window/layering.h"
@@ -39,8 +40,9 @@ std::expected<void, TileError> restack_tiles(TileManager& manager) {
 
 void prune_tile_surfaces(TileManager& manager) {
   std::vector<x11::WindowId> keep = list_tile_surfaces(manager);
-  store_tile_surfaces(keep);
-  destroy_orphan_child_surfaces(manager.overlay_hwnd, keep);
+  store_tile_surfaces(std::move(keep));
+  // The surfaces of tiles still being created are no strays either.
+  destroy_orphan_child_surfaces(manager.overlay_hwnd, child_surface_snapshot());
 }
 
 std::vector<x11::WindowId> list_tile_surfaces(TileManager& manager) {

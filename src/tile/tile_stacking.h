@@ -19,7 +19,8 @@ namespace vexa {
 std::expected<void, TileError> restack_tiles(TileManager& manager);
 
 // The live tile surface list becomes list_tile_surfaces, and every child
-// surface of the overlay not in it is hidden and destroyed.
+// surface of the overlay neither in it nor in creation is hidden and
+// destroyed.
 void prune_tile_surfaces(TileManager& manager);
 
 // The surfaces of the tiles that have one, in the tile map's order.

@@ -53,6 +53,14 @@ void raise_non_surface_children(x11::WindowId parent) {
   for (x11::WindowId window : others) (void)x11::raise_window(*display, window);
 }
 
+void hide_child_surfaces(x11::WindowId parent) {
+  x11::XDisplay* display = thread_x_display();
+  if (!display) return;
+  for (x11::WindowId window : descendants(*display, parent)) {
+    if (is_child_surface(*display, window)) (void)x11::hide_window(*display, window);
+  }
+}
+
 void destroy_orphan_child_surfaces(x11::WindowId parent, const std::vector<x11::WindowId>& keep) {
   x11::XDisplay* display = thread_x_display();
   if (!display) return;

@@ -27,6 +27,10 @@ void push_child_surfaces_to_bottom(x11::WindowId parent);
 // themselves; a grandchild is raised among its own siblings).
 void raise_non_surface_children(x11::WindowId parent);
 
+// Hides every child surface (each unmap done by the server before this
+// returns), so no tile's picture is left on the screen.
+void hide_child_surfaces(x11::WindowId parent);
+
 // Hides and destroys every child surface that is not in `keep`.
 void destroy_orphan_child_surfaces(x11::WindowId parent, const std::vector<x11::WindowId>& keep);
 

@@ -1,6 +1,8 @@
 #include "app_harness.h"
 
 #include "app_context.h"
+#include "page_script.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,17 @@ platform::WindowDefinition window_definition(const platform::AppContext &context
   for (const auto &d : context.windows)
     if (d.label == label) return d;
   return {};
+}
+
+std::optional<platform::Window> open_overlay(platform::App app, std::chrono::milliseconds limit) {
+  auto launcher = app.get_window("launcher");
+  if (!launcher || !wait_for_page(*launcher, limit)) return std::nullopt;
+  page_script(*launcher, "window.__VEXA__.invoke('launch_multi'); return null;");
+  std::optional<platform::Window> main;
+  if (!wait_until([&] { return !launcher->is_alive() && (main = app.get_window("main")).has_value(); }, limit))
+    return std::nullopt;
+  if (!wait_for_page(*main, limit)) return std::nullopt;
+  return main;
 }
 
 std::expected<int, std::string> run_driven_app(DrivenApp how, std::function<void(platform::App)> driver) {

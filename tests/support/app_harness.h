@@ -12,6 +12,7 @@
 #include "platform/app.h"
 #include "platform/event_loop.h"
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <future>
@@ -45,6 +46,12 @@ struct DrivenApp {
 // loop until the application ends, joins the driver and returns the loop's
 // exit status (or why it could not be built or run).
 std::expected<int, std::string> run_driven_app(DrivenApp how, std::function<void(platform::App)> driver);
+
+// The launcher's page invokes launch_multi (not awaited: the launcher's page
+// goes with its window before the answer); answers the overlay window "main"
+// once the launcher is gone and the overlay's page has loaded, none when that
+// did not happen within `limit`. From the driver thread.
+std::optional<platform::Window> open_overlay(platform::App app, std::chrono::milliseconds limit);
 
 // Runs `f` on the main thread, as the framework runs its listeners and
 // operations, and waits for its result.

@@ -9,7 +9,7 @@
 namespace vexa {
 
 void exit_app(platform::App& app, TileManager& manager) {
-  destroy_all_tiles(manager);
+  destroy_all_tiles(manager, kLeavingReleaseLimit);
   exit_application(app, 0);
 }
 

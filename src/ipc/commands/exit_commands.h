@@ -9,7 +9,8 @@
 
 namespace vexa {
 
-// Destroys every tile (failures dropped), then exit_application(0).
+// Destroys every tile (every picture off the screen first, the players waited
+// for at most kLeavingReleaseLimit), then exit_application(0).
 void exit_app(platform::App& app, TileManager& manager);
 
 // Normalises `path`, starts the solo player for it (start_solo_player) and

@@ -4,6 +4,8 @@
 
 #include "emit_event.h"
 #include "media_path/media_path.h"
+#include "platform/event_loop.h"
+#include "platform/worker_pool.h"
 #include "tile/tile_geometry.h"
 #include "tile/tile_layout.h"
 #include "tile/tile_lifecycle.h"
@@ -20,32 +22,52 @@ std::string new_tile_id() {
   return id;
 }
 
-std::expected<TileInfo, std::string> tile_create(const platform::App& app, TileManager& manager,
-                                                 const std::string& path, std::int32_t x, std::int32_t y,
-                                                 std::int32_t width, std::int32_t height) {
+namespace {
+
+// Click-through back on after a failed creation when it had been on; the
+// failure's text for the answer.
+std::unexpected<std::string> creation_failed(const platform::App& app, bool was_on, std::string text) {
+  if (was_on) {
+    (void)apply_passthrough_flag(true);
+    (void)emit_passthrough_changed(app, true);
+  }
+  return std::unexpected(std::move(text));
+}
+
+TileInfo tile_info(std::string id, const CreatedTile& created) {
+  return TileInfo{std::move(id),     created.x,          created.y,        created.width,     created.height,
+                  created.sound_only, created.position, created.duration, created.is_playing};
+}
+
+}  // namespace
+
+void tile_create(const platform::App& app, std::shared_ptr<TileManager> manager, const std::string& path,
+                 std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, TileCreateAnswer answer) {
   const bool was_on = passthrough_enabled.load();
   if (was_on) {
-    if (auto off = apply_passthrough_flag(false); !off) return std::unexpected(off.error());
+    if (auto off = apply_passthrough_flag(false); !off) return answer(std::unexpected(off.error()));
     (void)emit_passthrough_changed(app, false);
   }
-  auto fail = [&](std::string text) -> std::unexpected<std::string> {
-    if (was_on) {
-      (void)apply_passthrough_flag(true);
-      (void)emit_passthrough_changed(app, true);
-    }
-    return std::unexpected(std::move(text));
-  };
-
   auto normalized = normalize_media_path(path);
-  if (!normalized) return fail("invalid path: " + normalized.error());
-  std::string id = new_tile_id();
-  auto created = create_tile(manager, id, std::move(*normalized), x, y, width, height);
-  if (!created) return fail(created.error().text());
+  if (!normalized) return answer(creation_failed(app, was_on, "invalid path: " + normalized.error()));
+  auto opening = open_tile_surface(*manager, new_tile_id(), std::move(*normalized), x, y, width, height);
+  if (!opening) return answer(creation_failed(app, was_on, opening.error().text()));
 
-  (void)refresh_child_windows(child_surface_snapshot());
-  return TileInfo{std::move(id),       created->x,        created->y,        created->width,
-                  created->height,     created->sound_only, created->position, created->duration,
-                  created->is_playing};
+  // libmpv opens the file on a worker; the tile comes back to this thread to
+  // be registered, in the order the answers come.
+  platform::spawn_worker_task([app, manager = std::move(manager), was_on, tile = std::move(*opening),
+                               answer = std::move(answer)]() mutable {
+    auto loaded = load_tile(tile);
+    platform::post_main_thread_task([app, manager = std::move(manager), was_on, tile = std::move(tile),
+                                     loaded = std::move(loaded), answer = std::move(answer)]() mutable {
+      if (!loaded) return answer(creation_failed(app, was_on, loaded.error().text()));
+      std::string id = tile.id;
+      auto registered = register_tile(*manager, std::move(tile), *loaded);
+      if (!registered) return answer(creation_failed(app, was_on, registered.error().text()));
+      (void)refresh_child_windows(child_surface_snapshot());
+      answer(tile_info(std::move(id), *registered));
+    });
+  });
 }
 
 std::expected<std::optional<std::string>, TileError> tile_destroy(TileManager& manager, const std::string& id) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,16 +20,21 @@ namespace vexa {
 // A fresh tile identifier: a random version 4 UUID, 36 lower-case characters.
 std::string new_tile_id();
 
+// How tile_create answers: once, on the main thread.
+using TileCreateAnswer = std::move_only_function<void(std::expected<TileInfo, std::string>)>;
+
 // Switches click-through off first when it was on (announcing false), then
 // normalises `path` and creates the tile under a fresh identifier with the
-// rectangle as sent (create_tile clamps it). On success the overlay's
-// children are tidied and click-through stays off. On a failure after the
-// switch, click-through is switched on again and true announced.
+// rectangle as sent (create_tile clamps it). The surface is made here; the
+// player is made and opens the file on a worker, so the main thread goes on
+// meanwhile; the tile is registered and activated back on the main thread,
+// then `answer` is called. On success the overlay's children are tidied and
+// click-through stays off. On a failure after the switch, click-through is
+// switched on again and true announced.
 // Errors: the click-through applier's text (nothing else happens);
 // "invalid path: {normalisation error}"; the TileError text of create_tile.
-std::expected<TileInfo, std::string> tile_create(const platform::App& app, TileManager& manager,
-                                                 const std::string& path, std::int32_t x, std::int32_t y,
-                                                 std::int32_t width, std::int32_t height);
+void tile_create(const platform::App& app, std::shared_ptr<TileManager> manager, const std::string& path,
+                 std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, TileCreateAnswer answer);
 
 // Removes the tile; answers the tile active afterwards, or none.
 std::expected<std::optional<std::string>, TileError> tile_destroy(TileManager& manager, const std::string& id);

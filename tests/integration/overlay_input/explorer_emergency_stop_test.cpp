@@ -1,7 +1,9 @@
-// ESC in explorer mode on the overlay that launch_multi opens, with two
+// ESC in explorer mode on the overlay that launch_multi opens, with six
 // tiles playing on real libmpv: the real hot key ends the application with
-// status 0, and the tiles go first: their surfaces are destroyed while the
-// overlay still stands, and the tile manager is empty once the loop is gone.
+// status 0, and the tiles go first: every picture leaves the screen at once
+// (every surface unmapped before the first player lets go of its video
+// window), their surfaces are destroyed while the overlay still stands, and
+// the tile manager is empty once the loop is gone.
 #include "app_harness.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
@@ -44,27 +46,39 @@ std::vector<::Window> tile_surfaces(const XConnection &x, ::Window overlay) {
 void scenario(App app, std::atomic<bool> &reached_end) {
   XConnection x;
   ASSERT_TRUE(x.get());
-  auto main = overlay_input_test::open_overlay(app);
+  auto main = test_support::open_overlay(app, kLong);
   ASSERT_TRUE(main) << "launch_multi did not open the overlay";
   const ::Window overlay = main->native_handle().value_or(0);
   ASSERT_NE(overlay, 0u);
   auto manager = app.state<TileManager>();
   ASSERT_TRUE(manager);
 
-  // Two tiles, both playing: the status poller reports them moving on.
+  // Six tiles, all playing: the status poller reports them moving on.
   test_support::page_script(*main, R"(window.__positions = {};
     await window.__VEXA__.listen('mpv:time-pos', (e) => { window.__positions[e.payload.id] = e.payload.position; });
     return null;)");
-  for (const auto &[id, file, left] : {std::tuple{"tile-a", "video_only.mkv", 20}, {"tile-b", "video_audio.mp4", 700}}) {
-    auto created = on_main_thread([&] { return create_tile(*manager, id, fixture(file), left, 20, 480, 300); });
+  constexpr int kTiles = 6;
+  for (int i = 0; i < kTiles; ++i) {
+    const std::string id = "tile-" + std::to_string(i);
+    const char *file = i % 2 ? "video_audio.mp4" : "video_only.mkv";
+    auto created = on_main_thread(
+        [&] { return create_tile(*manager, id, fixture(file), 20 + 600 * (i % 3), 20 + 500 * (i / 3), 480, 300); });
     ASSERT_TRUE(created) << created.error().text();
   }
   EXPECT_TRUE(wait_until([&] {
-    return test_support::page_script(*main, "const p = window.__positions;"
-                                            " return p['tile-a'] > 0 && p['tile-b'] > 0;") == true;
+    return test_support::page_script(*main, "const p = Object.values(window.__positions);"
+                                            " return p.length === " + std::to_string(kTiles) +
+                                                " && p.every((v) => v > 0);") == true;
   }, kLong)) << test_support::page_script(*main, "return window.__positions;");
   const std::vector<::Window> surfaces = tile_surfaces(x, overlay);
-  ASSERT_EQ(surfaces.size(), 2u);
+  ASSERT_EQ(surfaces.size(), static_cast<std::size_t>(kTiles));
+  // Each player renders into a window of its own inside its surface, which
+  // it destroys when it lets go of the surface.
+  for (::Window surface : surfaces) {
+    EXPECT_TRUE(wait_until([&] { return !x.children_top_first(surface).empty(); }, kLong))
+        << "no video window in surface " << surface;
+    XSelectInput(x.get(), surface, SubstructureNotifyMask);
+  }
 
   // Watch the overlay and its children go, in the order the server does it.
   XSelectInput(x.get(), overlay, StructureNotifyMask | SubstructureNotifyMask);
@@ -80,13 +94,21 @@ void scenario(App app, std::atomic<bool> &reached_end) {
   EXPECT_TRUE(manager->tile_map.lock()->empty());
   EXPECT_TRUE(manager->z_order.lock()->empty());
 
-  std::set<::Window> destroyed;
-  bool overlay_went_first = false;
+  // The order in which the server saw it: every surface unmapped before any
+  // video window inside one is destroyed, and before any surface is.
+  std::set<::Window> unmapped, destroyed;
+  bool released_before_unmapped = false, overlay_went_first = false;
   EXPECT_TRUE(wait_until([&] {
     XSync(x.get(), False);
     while (XPending(x.get())) {
       XEvent e;
       XNextEvent(x.get(), &e);
+      const bool of_surface = std::ranges::count(surfaces, e.xany.window) > 0;
+      if (e.type == UnmapNotify && e.xunmap.event == overlay && std::ranges::count(surfaces, e.xunmap.window))
+        unmapped.insert(e.xunmap.window);
+      if (e.type == DestroyNotify && (of_surface || std::ranges::count(surfaces, e.xdestroywindow.window)) &&
+          unmapped.size() < surfaces.size())
+        released_before_unmapped = true;
       if (e.type == DestroyNotify && std::ranges::count(surfaces, e.xdestroywindow.window))
         destroyed.insert(e.xdestroywindow.window);
       const bool overlay_going = (e.type == UnmapNotify && e.xunmap.window == overlay) ||
@@ -95,6 +117,8 @@ void scenario(App app, std::atomic<bool> &reached_end) {
     }
     return destroyed.size() == surfaces.size();
   }, kLong)) << destroyed.size() << " of the tile surfaces destroyed";
+  EXPECT_EQ(unmapped.size(), surfaces.size());
+  EXPECT_FALSE(released_before_unmapped) << "a player let go of its surface before every surface was unmapped";
   EXPECT_FALSE(overlay_went_first) << "the overlay went before its tiles";
 }
 

@@ -95,7 +95,7 @@ void scenario(App app, double scale) {
   ASSERT_TRUE(x.get());
   const double logical_w = DisplayWidth(x.get(), DefaultScreen(x.get())) / scale;
   const double logical_h = DisplayHeight(x.get(), DefaultScreen(x.get())) / scale;
-  auto main = overlay_input_test::open_overlay(app);
+  auto main = test_support::open_overlay(app, kLong);
   ASSERT_TRUE(main) << "launch_multi did not open the overlay";
   const ::Window overlay = main->native_handle().value_or(0);
   ASSERT_NE(overlay, 0u);

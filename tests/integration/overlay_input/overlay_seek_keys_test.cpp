@@ -45,7 +45,7 @@ std::string presses(const std::string &key, int count) {
 void scenario(App app) {
   test_support::XConnection x;
   ASSERT_TRUE(x.get());
-  auto main = overlay_input_test::open_overlay(app);
+  auto main = test_support::open_overlay(app, kLong);
   ASSERT_TRUE(main) << "launch_multi did not open the overlay";
   const ::Window overlay = main->native_handle().value_or(0);
   auto manager = app.state<TileManager>();

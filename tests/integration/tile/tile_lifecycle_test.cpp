@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <stdlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +20,7 @@
 #include "tile/tile_stacking.h"
 #include "tile/tile_status.h"
 #include "loopback_listener.h"
+#include "slow_opening.h"
 #include "tile_test_support.h"
 #include "unplayable_media.h"
 #include "wait_until.h"
@@ -34,6 +32,7 @@ namespace vexa {
 namespace {
 
 using namespace vexa::testing;
+using test_support::SlowOpening;
 using test_support::wait_until;
 
 class Tiles : public ::testing::Test {
@@ -110,88 +109,6 @@ TEST_F(Tiles, CreatesATileForEachKindOfMedia) {
   EXPECT_EQ((TileRectI{wide.x, wide.y, wide.width, wide.height}), (TileRectI{0, 880, 1920, 200}));
   EXPECT_TRUE(wide.is_playing);
 }
-
-// A machine so busy that libmpv opens a file only after a while, as under a
-// load average of 50: while a SlowOpening lives, each of libmpv's file
-// openings (its "mpv/opener" thread) is held back for `hold` on a processor
-// that busy threads keep full (it runs only when that processor has nothing
-// else to do, which is next to never), then let go.
-class SlowOpening {
- public:
-  explicit SlowOpening(std::chrono::milliseconds hold) {
-    cpu_set_t allowed;
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    int first = 0;
-    while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &allowed)) ++first;
-    CPU_ZERO(&crowded_);
-    CPU_SET(first, &crowded_);
-    for (int i = 0; i < 2; ++i) {
-      threads_.emplace_back([this] {
-        sched_setaffinity(0, sizeof crowded_, &crowded_);
-        while (!stop_.load(std::memory_order_relaxed)) {
-        }
-      });
-    }
-    threads_.emplace_back([this, hold] { hold_openers(hold); });
-  }
-  ~SlowOpening() {
-    stop_ = true;
-    threads_.clear();
-  }
-  int held() const { return held_.load(); }
-
-  // Whether a thread may be let go again here: an unprivileged thread may
-  // not always leave SCHED_IDLE.
-  static bool can_let_go() {
-    bool undone = false;
-    std::thread([&undone] {
-      const sched_param param{0};
-      undone = sched_setscheduler(0, SCHED_IDLE, &param) == 0 && sched_setscheduler(0, SCHED_OTHER, &param) == 0;
-    }).join();
-    return undone;
-  }
-
- private:
-  void hold_openers(std::chrono::milliseconds hold) {
-    cpu_set_t all;
-    sched_getaffinity(0, sizeof all, &all);
-    std::map<pid_t, std::chrono::steady_clock::time_point> held;
-    while (!stop_.load()) {
-      std::error_code error;  // threads come and go while they are listed
-      for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
-           it.increment(error)) {
-        const std::filesystem::path& task = it->path();
-        const pid_t tid = std::stoi(task.filename().string());
-        std::string name;
-        std::ifstream comm(task / "comm");
-        std::getline(comm, name);
-        if (name != "mpv/opener" || held.contains(tid)) continue;
-        const sched_param idle{0};
-        if (sched_setaffinity(tid, sizeof crowded_, &crowded_) == 0 && sched_setscheduler(tid, SCHED_IDLE, &idle) == 0)
-          ++held_;
-        held[tid] = std::chrono::steady_clock::now();
-      }
-      for (auto& [tid, since] : held) {
-        if (since == std::chrono::steady_clock::time_point{} || std::chrono::steady_clock::now() - since < hold) continue;
-        let_go(tid, all);
-        since = {};
-      }
-    }
-    for (auto& [tid, since] : held)
-      if (since != std::chrono::steady_clock::time_point{}) let_go(tid, all);
-  }
-
-  static void let_go(pid_t tid, const cpu_set_t& all) {
-    const sched_param normal{0};
-    sched_setscheduler(tid, SCHED_OTHER, &normal);
-    sched_setaffinity(tid, sizeof all, &all);
-  }
-
-  cpu_set_t crowded_;
-  std::atomic<bool> stop_ = false;
-  std::atomic<int> held_ = 0;
-  std::vector<std::jthread> threads_;
-};
 
 TEST_F(Tiles, ASlowMachineDoesNotChangeTheKindOfTile) {
   if (!SlowOpening::can_let_go()) GTEST_SKIP() << "this user may not give a thread its normal scheduling back";
