@@ -4,10 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/x11/window_control.hpp"
 #include "window/layering.h"
 #include "window/tile_surface_list.h"
-#include "window/x_connection.h"
 
 namespace vexa {
 
@@ -29,12 +27,8 @@ std::expected<void, TileError> restack_tiles(TileManager& manager) {
       if (std::find(top_first.begin(), top_first.end(), surface) == top_first.end()) top_first.push_back(surface);
     }
   }
-  if (x11::XDisplay* display = thread_x_display()) {
-    // Each goes beneath all the overlay's other children, so a surface never
-    // passes above the page on its way, and the first ends highest.
-    for (x11::WindowId surface : top_first) (void)x11::lower_window(*display, surface);
-  }
-  raise_non_surface_children(manager.overlay_hwnd);
+  // Beneath all the overlay's other children, the first highest.
+  raise_non_surface_children(manager.overlay_hwnd, top_first);
   return {};
 }
 

@@ -109,7 +109,6 @@ void suspend_surface_passthrough_task() {
   auto hwnd = window.native_handle();
   if (!hwnd) return;
   set_child_surfaces_transparent(*hwnd, false);
-  push_child_surfaces_to_bottom(*hwnd);
   raise_non_surface_children(*hwnd);
 }
 

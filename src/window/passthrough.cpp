@@ -35,9 +35,7 @@ std::expected<void, std::string> apply_passthrough_flag(bool on) {
     std::vector<x11::WindowId> snapshot = child_surface_snapshot();
     if (window) {
       if (auto hwnd = window->native_handle()) {
-        destroy_orphan_child_surfaces(*hwnd, snapshot);
-        push_child_surfaces_to_bottom(*hwnd);
-        raise_non_surface_children(*hwnd);
+        change_child_windows(*hwnd, {.keep = snapshot, .restack = true});
       }
     }
   }
@@ -51,7 +49,6 @@ std::expected<void, std::string> apply_passthrough_to_surfaces(bool on) {
   if (auto hwnd = window->native_handle()) set_child_surfaces_transparent(*hwnd, on);
   if (auto undecorated = reapply_undecorated(); !undecorated) return undecorated;
   if (auto hwnd = window->native_handle()) {
-    push_child_surfaces_to_bottom(*hwnd);
     raise_non_surface_children(*hwnd);
   }
   return {};
@@ -65,11 +62,10 @@ std::expected<void, std::string> refresh_child_windows(const std::vector<x11::Wi
     if (auto sent = window->set_ignore_cursor_events(false); !sent) return sent;
   }
   if (auto hwnd = window->native_handle()) {
-    destroy_drop_zones(*hwnd);
-    destroy_orphan_child_surfaces(*hwnd, keep);
-    if (!on) set_child_surfaces_transparent(*hwnd, false);
-    push_child_surfaces_to_bottom(*hwnd);
-    raise_non_surface_children(*hwnd);
+    change_child_windows(*hwnd, {.remove_drop_zones = true,
+                                 .keep = keep,
+                                 .transparent = on ? std::nullopt : std::optional<bool>(false),
+                                 .restack = true});
   }
   if (!on) return reapply_undecorated();
   return {};

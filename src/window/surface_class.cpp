@@ -1,17 +1,15 @@
 #include "surface_class.h"
 
-#include <string>
-
 #include "platform/x11/window_tree.hpp"
 
 namespace vexa {
 
-bool is_child_surface(x11::XDisplay& display, x11::WindowId window) {
-  return x11::has_window_class(display, window, std::string(kChildSurfaceClass));
-}
-
-bool is_drop_zone(x11::XDisplay& display, x11::WindowId window) {
-  return x11::has_window_class(display, window, std::string(kDropZoneClass));
+std::optional<ChildKind> child_kind(x11::XDisplay& display, x11::WindowId window) {
+  auto name = x11::window_class_name(display, window);
+  if (!name) return std::nullopt;
+  if (*name == kChildSurfaceClass) return ChildKind::child_surface;
+  if (*name == kDropZoneClass) return ChildKind::drop_zone;
+  return ChildKind::other;
 }
 
 }  // namespace vexa

@@ -2,6 +2,7 @@
 // The window classes the layering operations tell apart among the overlay's
 // children.
 
+#include <optional>
 #include <string_view>
 
 #include "platform/x11/child_surface.hpp"
@@ -16,10 +17,10 @@ inline constexpr std::string_view kChildSurfaceClass = x11::child_surface_class;
 // removed wherever the layering operations meet one.
 inline constexpr std::string_view kDropZoneClass = "VexaPlayerQZVExplorerDropZone";
 
-// Whether `window` exists and its class is exactly kChildSurfaceClass.
-bool is_child_surface(x11::XDisplay& display, x11::WindowId window);
+enum class ChildKind { child_surface, drop_zone, other };
 
-// Whether `window` exists and its class is exactly kDropZoneClass.
-bool is_drop_zone(x11::XDisplay& display, x11::WindowId window);
+// What `window` is by its class, read from the server (one round trip);
+// nothing when the window does not exist. Classes compare exactly.
+std::optional<ChildKind> child_kind(x11::XDisplay& display, x11::WindowId window);
 
 }  // namespace vexa

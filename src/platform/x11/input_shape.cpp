@@ -6,11 +6,17 @@
 namespace vexa::x11 {
 
 std::expected<void, NativeError> set_input_transparent(XDisplay& display, WindowId window, bool on) {
+    return set_input_transparent(display, std::span<const WindowId>(&window, 1), on);
+}
+
+std::expected<void, NativeError> set_input_transparent(XDisplay& display, std::span<const WindowId> windows, bool on) {
     return display.checked([&] {
-        if (on)
-            XShapeCombineRectangles(display.get(), window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-        else
-            XShapeCombineMask(display.get(), window, ShapeInput, 0, 0, None, ShapeSet);
+        for (WindowId window : windows) {
+            if (on)
+                XShapeCombineRectangles(display.get(), window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+            else
+                XShapeCombineMask(display.get(), window, ShapeInput, 0, 0, None, ShapeSet);
+        }
     });
 }
 

@@ -26,6 +26,23 @@ std::expected<void, NativeError> lower_window(XDisplay& display, WindowId window
     return display.checked([&] { XLowerWindow(display.get(), window); });
 }
 
+std::expected<void, NativeError> lower_then_raise(XDisplay& display, std::span<const WindowId> lowered,
+                                                  std::span<const WindowId> raised) {
+    return display.checked([&] {
+        for (WindowId window : lowered) XLowerWindow(display.get(), window);
+        for (WindowId window : raised) XRaiseWindow(display.get(), window);
+    });
+}
+
+std::expected<void, NativeError> hide_windows(XDisplay& display, std::span<const WindowId> windows, bool destroy) {
+    return display.checked([&] {
+        for (WindowId window : windows) {
+            XUnmapWindow(display.get(), window);
+            if (destroy) XDestroyWindow(display.get(), window);
+        }
+    });
+}
+
 std::expected<void, NativeError> stack_above(XDisplay& display, WindowId window, WindowId sibling) {
     return restack(display, window, sibling, Above);
 }

@@ -5,6 +5,7 @@
 // caused (for a window that does not exist: BadWindow).
 
 #include <expected>
+#include <span>
 
 #include "native_error.hpp"
 #include "window_id.hpp"
@@ -17,6 +18,18 @@ std::expected<void, NativeError> raise_window(XDisplay& display, WindowId window
 
 // Puts `window` beneath all its siblings (Windows: HWND_BOTTOM).
 std::expected<void, NativeError> lower_window(XDisplay& display, WindowId window);
+
+// Lowers each of `lowered` beneath all its siblings in turn (so the first
+// ends highest among them), then raises each of `raised` on top in turn (so
+// the last ends highest), all with a single wait for the server. Every
+// request is sent even when one fails; the first X error is returned.
+std::expected<void, NativeError> lower_then_raise(XDisplay& display, std::span<const WindowId> lowered,
+                                                  std::span<const WindowId> raised);
+
+// Unmaps every window of `windows` and, when `destroy`, destroys it as well,
+// with a single wait for the server (the unmaps are done when this returns).
+// Every request is sent even when one fails; the first X error is returned.
+std::expected<void, NativeError> hide_windows(XDisplay& display, std::span<const WindowId> windows, bool destroy);
 
 // Puts `window` right above / right below `sibling`, which must have the same
 // parent (else BadMatch).

@@ -28,13 +28,6 @@ std::expected<Tree, NativeError> query_tree(XDisplay& display, WindowId window) 
     return tree;
 }
 
-void collect(XDisplay& display, const std::vector<WindowId>& children, std::vector<WindowId>& out) {
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        out.push_back(*it);
-        if (auto tree = query_tree(display, *it)) collect(display, tree->children, out);
-    }
-}
-
 bool has_wm_state(XDisplay& display, WindowId window) {
     Atom wm_state = XInternAtom(display.get(), "WM_STATE", False);
     Atom type = None;
@@ -51,12 +44,10 @@ bool has_wm_state(XDisplay& display, WindowId window) {
 
 }  // namespace
 
-std::expected<std::vector<WindowId>, NativeError> enum_child_windows(XDisplay& display, WindowId parent) {
+std::expected<std::vector<WindowId>, NativeError> child_windows(XDisplay& display, WindowId parent) {
     auto tree = query_tree(display, parent);
     if (!tree) return std::unexpected(tree.error());
-    std::vector<WindowId> out;
-    collect(display, tree->children, out);
-    return out;
+    return std::vector<WindowId>(tree->children.rbegin(), tree->children.rend());
 }
 
 std::expected<std::string, NativeError> window_class_name(XDisplay& display, WindowId window) {
@@ -68,11 +59,6 @@ std::expected<std::string, NativeError> window_class_name(XDisplay& display, Win
     if (hint.res_class) XFree(hint.res_class);
     if (!result) return std::unexpected(result.error());
     return name;
-}
-
-bool has_window_class(XDisplay& display, WindowId window, const std::string& class_name) {
-    auto name = window_class_name(display, window);
-    return name && !name->empty() && *name == class_name;
 }
 
 std::expected<bool, NativeError> is_child(XDisplay& display, WindowId ancestor, WindowId window) {

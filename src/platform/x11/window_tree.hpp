@@ -1,5 +1,5 @@
 #pragma once
-// The window tree: descendants in stacking order, class names, ancestry.
+// The window tree: children in stacking order, class names, ancestry.
 
 #include <expected>
 #include <string>
@@ -11,19 +11,13 @@
 
 namespace vexa::x11 {
 
-// Every descendant of `parent` (children, grandchildren, ...), the way
-// EnumChildWindows walks them: each child list from the top of the stacking
-// order down, and each window followed at once by its own descendants.
-// A window that vanishes during the walk is left out with its subtree; only a
-// failure on `parent` itself is an error.
-std::expected<std::vector<WindowId>, NativeError> enum_child_windows(XDisplay& display, WindowId parent);
+// The direct children of `parent`, top of the stacking order first: one
+// XQueryTree, so one round trip however many windows there are.
+std::expected<std::vector<WindowId>, NativeError> child_windows(XDisplay& display, WindowId parent);
 
 // The class of `window`: the res_class part of its WM_CLASS property; an empty
 // text when the window has no WM_CLASS.
 std::expected<std::string, NativeError> window_class_name(XDisplay& display, WindowId window);
-
-// Whether `window` exists and its class name equals `class_name` exactly.
-bool has_window_class(XDisplay& display, WindowId window, const std::string& class_name);
 
 // Whether `window` is a descendant of `ancestor` (not `ancestor` itself).
 std::expected<bool, NativeError> is_child(XDisplay& display, WindowId ancestor, WindowId window);

@@ -42,6 +42,8 @@ inline x11::ChildSurface make_window(x11::WindowId parent, const std::string& cl
   return std::move(*made);
 }
 
+inline bool is_surface(x11::WindowId w) { return child_kind(test_display(), w) == ChildKind::child_surface; }
+
 class TestOverlay final : public OverlayWindow {
  public:
   TestOverlay()
@@ -63,26 +65,16 @@ class TestOverlay final : public OverlayWindow {
 
   x11::WindowId id() const { return toplevel.id(); }
 
-  // The overlay's direct children, top of the stacking order first (the
-  // walk lists every descendant; libmpv makes windows inside the surfaces).
+  // The overlay's direct children, top of the stacking order first.
   std::vector<x11::WindowId> children() const {
-    std::vector<x11::WindowId> out;
-    auto all = x11::enum_child_windows(test_display(), toplevel.id());
-    if (!all) return out;
-    for (x11::WindowId w : *all) {
-      bool nested = std::any_of(all->begin(), all->end(), [&](x11::WindowId other) {
-        auto inside = x11::is_child(test_display(), other, w);
-        return inside && *inside;
-      });
-      if (!nested) out.push_back(w);
-    }
-    return out;
+    auto all = x11::child_windows(test_display(), toplevel.id());
+    return all ? std::move(*all) : std::vector<x11::WindowId>{};
   }
 
   std::vector<x11::WindowId> surfaces() const {
     std::vector<x11::WindowId> out;
     for (x11::WindowId w : children()) {
-      if (is_child_surface(test_display(), w)) out.push_back(w);
+      if (is_surface(w)) out.push_back(w);
     }
     return out;
   }
@@ -109,7 +101,6 @@ inline TestOverlay& overlay() {
   return *instance;
 }
 
-inline bool is_surface(x11::WindowId w) { return is_child_surface(test_display(), w); }
 
 inline bool input_transparent(x11::WindowId w) {
   auto transparent = x11::is_input_transparent(test_display(), w);

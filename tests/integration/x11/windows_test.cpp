@@ -59,30 +59,23 @@ protected:
     }
 };
 
-TEST_F(WindowsTest, EnumerationWalksTopFirstWithEachSubtreeAfterItsWindow) {
+TEST_F(WindowsTest, ChildrenComeTopFirstWithoutTheirSubtreesAndClassesReadBack) {
     Window a = make_window(dpy, parent, 0, 0, 10, 10);
     Window b = make_window(dpy, parent, 0, 0, 10, 10);
     Window c = make_window(dpy, parent, 0, 0, 10, 10);
     Window b1 = make_window(dpy, b, 0, 0, 5, 5);
-    Window b2 = make_window(dpy, b, 0, 0, 5, 5);
-    Window b2x = make_window(dpy, b2, 0, 0, 2, 2);
     set_class(dpy, a, "Alpha");
     set_class(dpy, b1, child_surface_class);
     XSync(dpy, False);
     ASSERT_EQ(query_children(dpy, parent), (std::vector<Window>{a, b, c}));
 
-    auto all = enum_child_windows(display, parent);
-    ASSERT_TRUE(all);
-    EXPECT_EQ(*all, (std::vector<WindowId>{c, b, b2, b2x, b1, a}));
+    auto children = child_windows(display, parent);
+    ASSERT_TRUE(children);
+    EXPECT_EQ(*children, (std::vector<WindowId>{c, b, a}));
 
     EXPECT_EQ(window_class_name(display, a).value(), "Alpha");
     EXPECT_EQ(window_class_name(display, b1).value(), "VexaPlayerQZVChildSurface");
     EXPECT_EQ(window_class_name(display, c).value(), "");
-    EXPECT_TRUE(has_window_class(display, b1, child_surface_class));
-    EXPECT_FALSE(has_window_class(display, a, child_surface_class));
-    XDestroyWindow(dpy, a);
-    XSync(dpy, False);
-    EXPECT_FALSE(has_window_class(display, a, "Alpha"));
 }
 
 TEST_F(WindowsTest, RaiseLowerAndRelativeRestackMatchTheServerStack) {
@@ -98,6 +91,8 @@ TEST_F(WindowsTest, RaiseLowerAndRelativeRestackMatchTheServerStack) {
         {[&] { return lower_window(display, c); }, {c, b, a}},
         {[&] { return stack_above(display, c, b); }, {b, c, a}},
         {[&] { return stack_below(display, a, b); }, {a, b, c}},
+        {[&] { return lower_then_raise(display, std::vector<WindowId>{b, a}, std::vector<WindowId>{c, b}); },
+         {a, c, b}},
     };
     for (const auto& step : steps) {
         ASSERT_TRUE(step.op());
@@ -210,9 +205,14 @@ TEST_F(WindowsTest, OperationsOnAMissingWindowReportTheXErrorAndSpareTheProcessH
         {"hide", [&] { return error_of(hide_window(display, gone)); }, bad_window},
         {"destroy", [&] { return error_of(destroy_window(display, gone)); }, bad_window},
         {"shape", [&] { return error_of(set_input_transparent(display, gone, true)); }, bad_window},
+        {"lower and raise", [&] { return error_of(lower_then_raise(display, std::vector<WindowId>{gone}, {})); },
+         bad_window},
+        {"hide all", [&] { return error_of(hide_windows(display, std::vector<WindowId>{gone}, true)); }, bad_window},
+        {"shape all", [&] { return error_of(set_input_transparent(display, std::vector<WindowId>{gone}, true)); },
+         bad_window},
         {"shape read", [&] { return error_of(is_input_transparent(display, gone)); }, bad_window},
         {"class", [&] { return error_of(window_class_name(display, gone)); }, bad_window},
-        {"tree", [&] { return error_of(enum_child_windows(display, gone)); }, bad_window},
+        {"tree", [&] { return error_of(child_windows(display, gone)); }, bad_window},
         {"pid", [&] { return error_of(window_pid(display, gone)); }, bad_window},
         {"translate", [&] { return error_of(screen_to_client(display, gone, {1, 1})); }, bad_window},
         {"geometry", [&] { return error_of(window_geometry(display, gone)); }, bad_drawable},
