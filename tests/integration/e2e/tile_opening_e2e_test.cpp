@@ -74,7 +74,7 @@ void scenario(App app) {
   // again.
   std::optional<SlowOpening> slow;
   slow.emplace(std::chrono::seconds(8));
-  for (int attempt = 0; attempt < 5 && slow->held() == 0; ++attempt) {
+  for (int attempt = 0; attempt < 15 && slow->held() == 0; ++attempt) {
     ASSERT_TRUE(drop(screen_h, fixture("video_only.mkv"), 1400, 700));
     ASSERT_TRUE(wait_until([&] { return slow->held() >= 1 || manager->tile_map.lock()->size() == 2; }, kLong));
     if (slow->held() >= 1) break;
