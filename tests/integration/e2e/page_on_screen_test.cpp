@@ -18,6 +18,7 @@
 
 #include <stdlib.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,15 +110,19 @@ void drop_files(const XConnection &x, const std::vector<std::string> &paths, int
 // Where the page holds the active tile now.
 std::optional<Rect> active_tile(Window main) { return element_rect(main, ".video-tile.active"); }
 
-void tiles_scenario(App app, int count) {
+// Runs `scenario` on the overlay, opened from the launcher over the test's
+// wallpaper: the screen, the overlay's page and its X window.
+void on_overlay(App app, const std::function<void(const XConnection &, Window, ::Window)> &scenario) {
   XConnection x;
   ASSERT_TRUE(x.get());
   e2e::set_solid_wallpaper(x, kWallpaper);
   auto main = e2e::open_overlay(app);
   ASSERT_TRUE(main) << "the overlay did not open";
-  const ::Window overlay = main->native_handle().value_or(0);
+  scenario(x, *main, main->native_handle().value_or(0));
+}
 
-  EXPECT_TRUE(overlay_on_screen(*main, x, overlay, [] {
+void tiles_scenario(const XConnection &x, Window main, ::Window overlay, int count) {
+  EXPECT_TRUE(overlay_on_screen(main, x, overlay, [] {
     auto parts = kOverlayParts;
     parts.insert(parts.end(), {".ambient-backdrop", ".movie-left-panel", ".promo", ".brand-logo"});
     return parts;
@@ -126,34 +131,34 @@ void tiles_scenario(App app, int count) {
   const std::vector<std::string> files(count, VEXA_FIXTURES_DIR "/long_video.mkv");
   drop_files(x, files, 1100, 500);
   ASSERT_TRUE(wait_until([&] {
-    return tile_count(*main) == count && surface_rects(x, overlay).size() == static_cast<std::size_t>(count);
-  }, kLong)) << tile_count(*main) << " tiles";
+    return tile_count(main) == count && surface_rects(x, overlay).size() == static_cast<std::size_t>(count);
+  }, kLong)) << tile_count(main) << " tiles";
   const auto parts = with_tiles({".movie-left-panel"});
-  watch_playback(*main, x, overlay, parts, "playing");
+  watch_playback(main, x, overlay, parts, "playing");
 
   // Moved by its picture, then made wider by its right edge.
-  auto at = active_tile(*main);
+  auto at = active_tile(main);
   ASSERT_TRUE(at);
   const Rect moved{at->x - 250, at->y + 150, at->width, at->height};
   ASSERT_TRUE(pointer_drag(at->x + at->width / 2, at->y + at->height / 3, moved.x + moved.width / 2,
                            moved.y + moved.height / 3));
-  ASSERT_TRUE(wait_until([&] { return active_tile(*main) == moved; }, kLong)) << *active_tile(*main);
-  watch_playback(*main, x, overlay, parts, "moved");
+  ASSERT_TRUE(wait_until([&] { return active_tile(main) == moved; }, kLong)) << *active_tile(main);
+  watch_playback(main, x, overlay, parts, "moved");
 
-  auto edge = element_rect(*main, ".video-tile.active .edge-r");
+  auto edge = element_rect(main, ".video-tile.active .edge-r");
   ASSERT_TRUE(edge);
   ASSERT_TRUE(pointer_drag(edge->x + edge->width / 2, edge->y + edge->height / 2, edge->x + edge->width / 2 + 120,
                            edge->y + edge->height / 2));
-  ASSERT_TRUE(wait_until([&] { return active_tile(*main)->width == moved.width + 120; }, kLong))
-      << *active_tile(*main);
-  watch_playback(*main, x, overlay, parts, "resized");
+  ASSERT_TRUE(wait_until([&] { return active_tile(main)->width == moved.width + 120; }, kLong))
+      << *active_tile(main);
+  watch_playback(main, x, overlay, parts, "resized");
 
   // Paused with Space: nothing on the page moves any more.
   ASSERT_TRUE(xdotool("key space"));
   ASSERT_TRUE(wait_until([&] {
-    return page_script(*main, "return document.querySelector('.video-tile.active .ctrl-btn')?.textContent;") == "▶";
+    return page_script(main, "return document.querySelector('.video-tile.active .ctrl-btn')?.textContent;") == "▶";
   }, kLong));
-  EXPECT_TRUE(overlay_on_screen(*main, x, overlay, parts)) << "paused";
+  EXPECT_TRUE(overlay_on_screen(main, x, overlay, parts)) << "paused";
 }
 
 TEST(PageOnScreen, LauncherFromItsFirstPaint) {
@@ -193,39 +198,41 @@ TEST(PageOnScreen, LauncherFromItsFirstPaint) {
 
 TEST(PageOnScreen, OneTile) {
   fresh_data_folder();
-  e2e::run_program_scenario([](App app) { tiles_scenario(app, 1); });
+  e2e::run_program_scenario([](App app) {
+    on_overlay(app, [](const XConnection &x, Window main, ::Window overlay) { tiles_scenario(x, main, overlay, 1); });
+  });
 }
 
 TEST(PageOnScreen, FourTiles) {
   fresh_data_folder();
-  e2e::run_program_scenario([](App app) { tiles_scenario(app, 4); });
+  e2e::run_program_scenario([](App app) {
+    on_overlay(app, [](const XConnection &x, Window main, ::Window overlay) { tiles_scenario(x, main, overlay, 4); });
+  });
 }
 
 TEST(PageOnScreen, EightTiles) {
   fresh_data_folder();
-  e2e::run_program_scenario([](App app) { tiles_scenario(app, 8); });
+  e2e::run_program_scenario([](App app) {
+    on_overlay(app, [](const XConnection &x, Window main, ::Window overlay) { tiles_scenario(x, main, overlay, 8); });
+  });
 }
 
 // A sound-only tile's backdrop, as it comes and after it has moved.
 TEST(PageOnScreen, SoundOnlyTile) {
   fresh_data_folder();
   e2e::run_program_scenario([](App app) {
-    XConnection x;
-    ASSERT_TRUE(x.get());
-    e2e::set_solid_wallpaper(x, kWallpaper);
-    auto main = e2e::open_overlay(app);
-    ASSERT_TRUE(main) << "the overlay did not open";
-    const ::Window overlay = main->native_handle().value_or(0);
-    drop_files(x, {VEXA_FIXTURES_DIR "/audio_only.mp3"}, 1100, 500);
-    ASSERT_TRUE(wait_until([&] { return tile_count(*main) == 1; }, kLong));
-    const auto parts = with_tiles({".sound-only-backdrop"});
-    watch_playback(*main, x, overlay, parts, "playing");
-    auto at = active_tile(*main);
-    ASSERT_TRUE(at);
-    ASSERT_TRUE(pointer_drag(at->x + at->width / 2, at->y + at->height / 3, at->x + at->width / 2 - 200,
-                             at->y + at->height / 3 + 100));
-    ASSERT_TRUE(wait_until([&] { return active_tile(*main)->x == at->x - 200; }, kLong)) << *active_tile(*main);
-    watch_playback(*main, x, overlay, parts, "moved");
+    on_overlay(app, [](const XConnection &x, Window main, ::Window overlay) {
+      drop_files(x, {VEXA_FIXTURES_DIR "/audio_only.mp3"}, 1100, 500);
+      ASSERT_TRUE(wait_until([&] { return tile_count(main) == 1; }, kLong));
+      const auto parts = with_tiles({".sound-only-backdrop"});
+      watch_playback(main, x, overlay, parts, "playing");
+      auto at = active_tile(main);
+      ASSERT_TRUE(at);
+      ASSERT_TRUE(pointer_drag(at->x + at->width / 2, at->y + at->height / 3, at->x + at->width / 2 - 200,
+                               at->y + at->height / 3 + 100));
+      ASSERT_TRUE(wait_until([&] { return active_tile(main)->x == at->x - 200; }, kLong)) << *active_tile(main);
+      watch_playback(main, x, overlay, parts, "moved");
+    });
   });
 }
 
