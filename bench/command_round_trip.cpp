@@ -12,15 +12,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app_context.h"
+#include "embedded_context.h"
 #include "ipc/commands/emit_event.h"
 #include "ipc/dispatcher.h"
 #include "platform/app.h"
 #include "platform/event_loop.h"
 #include "tile/tile_manager.h"
 #include "tile/tile_status.h"
-#include "window/framework_overlay_window.h"
-#include "window/overlay_state.h"
+#include "overlay/framework_overlay_window.h"
+#include "overlay/overlay_state.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "median.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
-#include "platform/x11/child_surface.hpp"
+#include "platform/x11/child_surface.h"
 #include "tile/tile_lifecycle.h"
 #include "tile/tile_manager.h"
 #include "tile/tile_status.h"

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "platform/process_memory.h"
-#include "platform/x11/child_surface.hpp"
-#include "platform/x11/window_control.hpp"
+#include "platform/x11/child_surface.h"
+#include "platform/x11/window_control.h"
 #include "platform/x_threads.h"
 #include "tile/tile_lifecycle.h"
 #include "tile/tile_manager.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "tile/mpv_command.h"
-#include "tile/mpv_player.h"
+#include "mpv/mpv_command.h"
+#include "mpv/mpv_player.h"
 #include "tile/tile_lifecycle.h"
 
 int main(int argc, char** argv) {

@@ -29,7 +29,7 @@
 #include "ipc/commands/emit_event.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
-#include "platform/x11/child_surface.hpp"
+#include "platform/x11/child_surface.h"
 #include "process_cpu.h"
 #include "tile/tile_manager.h"
 #include "wait_until.h"

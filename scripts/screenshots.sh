@@ -51,7 +51,7 @@ convert -size 1920x1080 -depth 8 gradient:'#3a7bd5-#00d2a0' "PNG24:$work/desktop
 feh --no-fehbg --bg-fill "$work/desktop.png"
 
 # A fresh webview data folder (the settings at their defaults), no sound.
-XDG_DATA_HOME=$work XDG_CACHE_HOME=$work ALSA_CONFIG_PATH=$here/tests/integration/tile/null_audio.conf \
+XDG_DATA_HOME=$work XDG_CACHE_HOME=$work ALSA_CONFIG_PATH=$here/tests/fixtures/null_audio.conf \
   "$exe" >"$work/app.log" 2>&1 &
 app=$!
 

@@ -20,7 +20,7 @@
 #include "platform/worker_pool.h"
 #include "remote/fetch_promo_content.h"
 #include "tile/tile_manager.h"
-#include "window/overlay_state.h"
+#include "overlay/overlay_state.h"
 
 namespace vexa {
 namespace {

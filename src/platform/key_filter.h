@@ -3,7 +3,7 @@
 // swallow it, in which case GTK never learns of the key.
 #pragma once
 
-#include "platform/x11/key_events.hpp"
+#include "platform/x11/key_events.h"
 
 #include <functional>
 

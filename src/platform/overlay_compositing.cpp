@@ -1,6 +1,6 @@
 #include "overlay_compositing.h"
 
-#include "x11/overlay_compositor.hpp"
+#include "platform/x11/overlay_compositor.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>

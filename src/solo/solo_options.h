@@ -6,7 +6,7 @@
 
 #include <mpv/client.h>
 
-#include "tile/mpv_error.h"
+#include "mpv/mpv_error.h"
 
 namespace vexa {
 

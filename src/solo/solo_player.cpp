@@ -12,8 +12,8 @@
 #include "solo/solo_control_script.h"
 #include "solo/solo_icon_thread.h"
 #include "solo/solo_options.h"
-#include "tile/mpv_command.h"
-#include "tile/mpv_error.h"
+#include "mpv/mpv_command.h"
+#include "mpv/mpv_error.h"
 
 namespace vexa {
 namespace {

@@ -2,7 +2,7 @@
 // The solo player: `vexaplayerqzv --solo [--emergency-stop] [FILE]` plays one
 // file in libmpv's own window, driven by the embedded control script.
 
-#include "lib/solo_args.h"
+#include "solo_args.h"
 
 namespace vexa {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "mpv_tile_ops.h"
+#include "mpv/mpv_tile_ops.h"
 
 namespace vexa {
 

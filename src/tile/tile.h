@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "mpv_player.h"
-#include "platform/x11/child_surface.hpp"
+#include "mpv/mpv_player.h"
+#include "platform/x11/child_surface.h"
 #include "tile_geometry.h"
 
 namespace vexa {

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "media_path/media_path.h"
-#include "mpv_command.h"
-#include "mpv_tile_ops.h"
-#include "platform/x11/child_surface.hpp"
-#include "platform/x11/monotonic_sleep.hpp"
-#include "platform/x11/window_control.hpp"
+#include "mpv/mpv_command.h"
+#include "mpv/mpv_tile_ops.h"
+#include "platform/x11/child_surface.h"
+#include "platform/x11/monotonic_sleep.h"
+#include "platform/x11/window_control.h"
 #include "tile_lifecycle.h"
 #include "tile_stacking.h"
 #include "tile_status.h"
-#include "window/tile_surface_list.h"
-#include "window/x_connection.h"
+#include "overlay/tile_surface_list.h"
+#include "platform/x11/thread_display.h"
 
 namespace vexa {
 

@@ -6,15 +6,15 @@
 #include <optional>
 #include <vector>
 
-#include "mpv_tile_ops.h"
+#include "mpv/mpv_tile_ops.h"
 #include "platform/process_memory.h"
 #include "platform/worker_pool.h"
 #include "tile_lifecycle.h"
 #include "tile_stacking.h"
-#include "window/tile_surface_list.h"
-#include "window/layering.h"
-#include "window/passthrough.h"
-#include "window/passthrough_state.h"
+#include "overlay/tile_surface_list.h"
+#include "overlay/layering.h"
+#include "overlay/passthrough.h"
+#include "overlay/passthrough_state.h"
 
 namespace vexa {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "mpv_error.h"
+#include "mpv/mpv_error.h"
 
 namespace vexa {
 

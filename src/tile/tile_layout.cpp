@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "mpv_tile_ops.h"
-#include "platform/x11/window_control.hpp"
+#include "mpv/mpv_tile_ops.h"
+#include "platform/x11/window_control.h"
 #include "tile_stacking.h"
-#include "window/x_connection.h"
+#include "platform/x11/thread_display.h"
 
 namespace vexa {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "guarded.h"
-#include "platform/x11/window_id.hpp"
+#include "platform/x11/window_id.h"
 #include "tile.h"
 #include "tile_geometry.h"
 

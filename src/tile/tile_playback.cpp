@@ -1,6 +1,6 @@
 #include "tile_playback.h"
 
-#include "mpv_tile_ops.h"
+#include "mpv/mpv_tile_ops.h"
 
 namespace vexa {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "window/layering.h"
-#include "window/tile_surface_list.h"
+#include "overlay/layering.h"
+#include "overlay/tile_surface_list.h"
 
 namespace vexa {
 

@@ -5,7 +5,7 @@
 #include <expected>
 #include <vector>
 
-#include "platform/x11/window_id.hpp"
+#include "platform/x11/window_id.h"
 #include "tile_error.h"
 #include "tile_manager.h"
 

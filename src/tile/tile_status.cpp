@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "mpv_tile_ops.h"
-#include "platform/x11/monotonic_sleep.hpp"
+#include "mpv/mpv_tile_ops.h"
+#include "platform/x11/monotonic_sleep.h"
 
 namespace vexa {
 

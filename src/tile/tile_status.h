@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ipc/records.h"
-#include "mpv_player.h"
+#include "mpv/mpv_player.h"
 #include "tile_error.h"
 #include "tile_manager.h"
 

@@ -1,6 +1,6 @@
 #include "app_harness.h"
 
-#include "app_context.h"
+#include "embedded_context.h"
 #include "page_script.h"
 #include "wait_until.h"
 

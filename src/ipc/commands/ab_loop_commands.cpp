@@ -1,6 +1,6 @@
 #include "ab_loop_commands.h"
 
-#include "tile/mpv_tile_ops.h"
+#include "mpv/mpv_tile_ops.h"
 #include "tile/tile_status.h"
 #include "tile_access.h"
 

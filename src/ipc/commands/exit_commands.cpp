@@ -1,6 +1,6 @@
 #include "exit_commands.h"
 
-#include "lib/run_app.h"
+#include "app/run_app.h"
 #include "media_path/media_path.h"
 #include "solo_process.h"
 #include "text/utf8_lossy.h"

@@ -1,6 +1,6 @@
 #include "geometry_commands.h"
 
-#include "tile/mpv_tile_ops.h"
+#include "mpv/mpv_tile_ops.h"
 #include "tile/tile_layout.h"
 #include "tile/tile_lifecycle.h"
 #include "tile_access.h"

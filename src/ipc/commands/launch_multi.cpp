@@ -5,7 +5,7 @@
 
 #include "platform/event_loop.h"
 #include "platform/window_definition.h"
-#include "window/overlay_open.h"
+#include "overlay/overlay_open.h"
 
 namespace vexa {
 namespace {

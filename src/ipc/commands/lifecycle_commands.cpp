@@ -9,9 +9,9 @@
 #include "tile/tile_geometry.h"
 #include "tile/tile_layout.h"
 #include "tile/tile_lifecycle.h"
-#include "window/passthrough.h"
-#include "window/passthrough_state.h"
-#include "window/tile_surface_list.h"
+#include "overlay/passthrough.h"
+#include "overlay/passthrough_state.h"
+#include "overlay/tile_surface_list.h"
 
 namespace vexa {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "window/overlay_state.h"
+#include "overlay/overlay_state.h"
 
 namespace vexa {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tile/mpv_tile_ops.h"
+#include "mpv/mpv_tile_ops.h"
 #include "tile/tile_playback.h"
 #include "tile_access.h"
 

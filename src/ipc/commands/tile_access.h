@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "tile/mpv_error.h"
-#include "tile/mpv_player.h"
+#include "mpv/mpv_error.h"
+#include "mpv/mpv_player.h"
 #include "tile/tile_error.h"
 #include "tile/tile_manager.h"
 

@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "tile/format_f64.h"
-#include "tile/mpv_tile_ops.h"
+#include "mpv/format_f64.h"
+#include "mpv/mpv_tile_ops.h"
 #include "tile_access.h"
 
 namespace vexa {

@@ -1,4 +1,4 @@
-#include "child_surface.hpp"
+#include "child_surface.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,4 +1,4 @@
-#include "foreground.hpp"
+#include "foreground.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "hot_key.hpp"
+#include "hot_key.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

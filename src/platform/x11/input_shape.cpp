@@ -1,4 +1,4 @@
-#include "input_shape.hpp"
+#include "input_shape.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>

@@ -1,4 +1,4 @@
-#include "key_events.hpp"
+#include "key_events.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "monotonic_sleep.hpp"
+#include "monotonic_sleep.h"
 
 #include <time.h>
 

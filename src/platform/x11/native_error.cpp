@@ -1,4 +1,4 @@
-#include "native_error.hpp"
+#include "native_error.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "overlay_compositor.hpp"
+#include "overlay_compositor.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xcomposite.h>
@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "x_display.hpp"
+#include "x_display.h"
 
 namespace vexa::x11 {
 namespace {

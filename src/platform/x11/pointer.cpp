@@ -1,4 +1,4 @@
-#include "pointer.hpp"
+#include "pointer.h"
 
 #include <X11/Xlib.h>
 

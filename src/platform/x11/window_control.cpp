@@ -1,4 +1,4 @@
-#include "window_control.hpp"
+#include "window_control.h"
 
 #include <X11/Xlib.h>
 

@@ -1,4 +1,4 @@
-#include "window_tree.hpp"
+#include "window_tree.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

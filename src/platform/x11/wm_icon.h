@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/icon.h"
-#include "x_display.hpp"
+#include "x_display.h"
 
 namespace vexa::x11 {
 

@@ -1,4 +1,4 @@
-#include "x_display.hpp"
+#include "x_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>

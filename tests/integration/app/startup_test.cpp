@@ -1,5 +1,5 @@
 // The real executable under X: the launcher it shows, and how start-up ends.
-#include "lib/run_app.h"
+#include "app/run_app.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "program_scenario.h"
 
 #include "app_harness.h"
-#include "lib/run_app.h"
+#include "app/run_app.h"
 #include "platform/x_threads.h"
 
 #include <gtest/gtest.h>

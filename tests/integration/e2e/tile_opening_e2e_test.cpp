@@ -9,7 +9,7 @@
 #include "pointer.h"
 #include "program_scenario.h"
 #include "slow_opening.h"
-#include "tile/mpv_tile_ops.h"
+#include "mpv/mpv_tile_ops.h"
 #include "tile/tile_manager.h"
 #include "wait_until.h"
 

@@ -13,7 +13,7 @@
 #include "tile/tile_lifecycle.h"
 #include "tile/tile_manager.h"
 #include "wait_until.h"
-#include "window/overlay_drag_drop.h"
+#include "overlay/file_drop.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "mpv_command.h"
-#include "mpv_player.h"
+#include "mpv/mpv_command.h"
+#include "mpv/mpv_player.h"
 
 namespace vexa {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "headless_player.h"
-#include "mpv_tile_ops.h"
+#include "mpv/mpv_tile_ops.h"
 
 namespace vexa {
 namespace {

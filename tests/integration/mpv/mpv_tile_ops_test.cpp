@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "headless_player.h"
-#include "mpv_tile_ops.h"
+#include "mpv/mpv_tile_ops.h"
 
 namespace vexa {
 namespace {

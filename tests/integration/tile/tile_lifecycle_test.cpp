@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/x11/pointer.hpp"
-#include "tile/mpv_tile_ops.h"
+#include "platform/x11/pointer.h"
+#include "mpv/mpv_tile_ops.h"
 #include "tile/tile_layout.h"
 #include "tile/tile_lifecycle.h"
 #include "tile/tile_playback.h"
@@ -24,9 +24,9 @@
 #include "tile_test_support.h"
 #include "unplayable_media.h"
 #include "wait_until.h"
-#include "window/passthrough.h"
-#include "window/passthrough_state.h"
-#include "window/tile_surface_list.h"
+#include "overlay/passthrough.h"
+#include "overlay/passthrough_state.h"
+#include "overlay/tile_surface_list.h"
 
 namespace vexa {
 namespace {

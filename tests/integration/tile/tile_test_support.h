@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "../window/test_overlay.h"
+#include "../overlay/test_overlay.h"
 #include "tile/tile_manager.h"
 
 namespace vexa::testing {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "format_f64.h"
+#include "mpv/format_f64.h"
 
 namespace vexa {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "mpv_error.h"
-#include "mpv_player.h"
+#include "mpv/mpv_error.h"
+#include "mpv/mpv_player.h"
 
 namespace vexa {
 namespace {

@@ -1,0 +1,36 @@
+#include "app_foreground.h"
+
+#include <unistd.h>
+
+#include "platform/x11/foreground.h"
+#include "platform/x11/window_tree.h"
+#include "overlay_state.h"
+#include "platform/x11/thread_display.h"
+
+namespace vexa {
+
+bool app_is_foreground(x11::XDisplay& display, x11::WindowId overlay) {
+  if (dialog_open.load()) return false;
+  auto fg = x11::foreground_window(display);
+  if (overlay == 0 || !fg || *fg == 0) return false;
+  if (auto cls = x11::window_class_name(display, *fg)) {
+    if (*cls == "#32770" || *cls == "#32768") return false;
+  }
+  if (*fg == overlay) return true;
+  if (auto child = x11::is_child(display, overlay, *fg); child && *child) return true;
+  if (auto top = x11::root_ancestor(display, *fg); top && *top == overlay) return true;
+  auto pid = x11::window_pid(display, *fg);
+  if (!pid || *pid == 0) return false;
+  return *pid == static_cast<std::uint32_t>(getpid());
+}
+
+bool app_is_foreground() {
+  // The dialog flag comes first, before any X traffic.
+  if (dialog_open.load()) return false;
+  const x11::WindowId* overlay = main_hwnd_slot.get();
+  x11::XDisplay* display = thread_x_display();
+  if (!display) return false;
+  return app_is_foreground(*display, overlay ? *overlay : 0);
+}
+
+}  // namespace vexa

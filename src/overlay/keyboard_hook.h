@@ -1,0 +1,42 @@
+#pragma once
+// The keyboard hook. X11 has no system-wide key interception, but the hook
+// acts only while a window of the program is in the foreground, and then X
+// delivers the keys to the program: so every key event the program receives
+// is handed, before GTK and the webview see it, to the hook thread, which runs
+// the hook procedure and answers whether the key is swallowed.
+
+#include <expected>
+#include <string>
+
+#include "key_handoff.h"
+#include "platform/x11/key_events.h"
+
+namespace vexa {
+
+// The hook's verdict on one key event: decide_key_action over the live state
+// (click-through, the emergency-stop setting, app_is_foreground,
+// hook_tile_manager and its active tile), and the posting of the key's task
+// as the verdict's action, not yet run. Any thread with an X connection of
+// its own (the foreground test uses the calling thread's connection).
+KeyVerdict judge_key(const x11::KeyEvent& key);
+
+// judge_key, then its action at once: the key's task is posted. Answers true
+// when the key is swallowed. For the keys that reach the program through its
+// hot keys, with no verdict to wait for.
+bool keyboard_hook_proc(const x11::KeyEvent& key);
+
+// Thread body: installs the key filter on the main thread and then serves it,
+// judging each key event that the filter hands over (judge_key) for the rest
+// of the process; a key's task is posted only when its verdict came in time.
+// When the filter cannot be installed (the event loop is gone) it writes
+// "SetWindowsHookEx WH_KEYBOARD_LL failed" to standard error, clears
+// keyboard_hook_running and ends.
+void keyboard_hook_thread();
+
+// Starts keyboard_hook_thread detached. The caller has switched
+// keyboard_hook_running from false to true and filled main_hwnd_slot,
+// hook_app_handle and hook_tile_manager. When no thread can be started the
+// flag is cleared again and the error comes back as text.
+std::expected<void, std::string> start_keyboard_hook_thread();
+
+}  // namespace vexa

@@ -1,0 +1,136 @@
+// ESC in explorer mode on the overlay that launch_multi opens, with six
+// tiles playing on real libmpv: the real hot key ends the application with
+// status 0, and the tiles go first: every picture leaves the screen at once
+// (every surface unmapped before the first player lets go of its video
+// window), their surfaces are destroyed while the overlay still stands, and
+// the tile manager is empty once the loop is gone.
+#include "app_harness.h"
+#include "ipc/dispatcher.h"
+#include "page_script.h"
+#include "platform/event_loop.h"
+#include "tile/tile_lifecycle.h"
+#include "tile/tile_manager.h"
+#include "wait_until.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+// After GoogleTest: Xlib defines macros such as None and Bool.
+#include "passthrough_overlay.h"
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+using nlohmann::json;
+using passthrough_overlay_test::kLong;
+using platform::App;
+using test_support::on_main_thread;
+using test_support::wait_until;
+using test_support::XConnection;
+
+std::string fixture(const std::string &name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
+
+std::vector<::Window> tile_surfaces(const XConnection &x, ::Window overlay) {
+  std::vector<::Window> out;
+  for (::Window w : x.children_top_first(overlay))
+    if (x.has_class(w, "VexaPlayerQZVChildSurface")) out.push_back(w);
+  return out;
+}
+
+void scenario(App app, std::atomic<bool> &reached_end) {
+  XConnection x;
+  ASSERT_TRUE(x.get());
+  auto main = test_support::open_overlay(app, kLong);
+  ASSERT_TRUE(main) << "launch_multi did not open the overlay";
+  const ::Window overlay = main->native_handle().value_or(0);
+  ASSERT_NE(overlay, 0u);
+  auto manager = app.state<TileManager>();
+  ASSERT_TRUE(manager);
+
+  // Six tiles, all playing: the status poller reports them moving on.
+  test_support::page_script(*main, R"(window.__positions = {};
+    await window.__VEXA__.listen('mpv:time-pos', (e) => { window.__positions[e.payload.id] = e.payload.position; });
+    return null;)");
+  constexpr int kTiles = 6;
+  for (int i = 0; i < kTiles; ++i) {
+    const std::string id = "tile-" + std::to_string(i);
+    const char *file = i % 2 ? "video_audio.mp4" : "video_only.mkv";
+    auto created = on_main_thread(
+        [&] { return create_tile(*manager, id, fixture(file), 20 + 600 * (i % 3), 20 + 500 * (i / 3), 480, 300); });
+    ASSERT_TRUE(created) << created.error().text();
+  }
+  EXPECT_TRUE(wait_until([&] {
+    return test_support::page_script(*main, "const p = Object.values(window.__positions);"
+                                            " return p.length === " + std::to_string(kTiles) +
+                                                " && p.every((v) => v > 0);") == true;
+  }, kLong)) << test_support::page_script(*main, "return window.__positions;");
+  const std::vector<::Window> surfaces = tile_surfaces(x, overlay);
+  ASSERT_EQ(surfaces.size(), static_cast<std::size_t>(kTiles));
+  // Each player renders into a window of its own inside its surface, which
+  // it destroys when it lets go of the surface.
+  for (::Window surface : surfaces) {
+    EXPECT_TRUE(wait_until([&] { return !x.children_top_first(surface).empty(); }, kLong))
+        << "no video window in surface " << surface;
+    XSelectInput(x.get(), surface, SubstructureNotifyMask);
+  }
+
+  // Watch the overlay and its children go, in the order the server does it.
+  XSelectInput(x.get(), overlay, StructureNotifyMask | SubstructureNotifyMask);
+  ASSERT_TRUE(passthrough_overlay_test::enter_passthrough_mode(x, overlay));
+  // The same surfaces, whatever their stacking after the mode change.
+  ASSERT_EQ(std::set(surfaces.begin(), surfaces.end()),
+            [&] { auto now = tile_surfaces(x, overlay); return std::set(now.begin(), now.end()); }())
+      << "explorer mode keeps the tiles";
+
+  reached_end = true;
+  ASSERT_TRUE(passthrough_overlay_test::xdotool("key Escape"));
+  ASSERT_TRUE(wait_until(platform::event_loop_gone, kLong)) << "ESC did not end the application";
+  EXPECT_TRUE(manager->tile_map.lock()->empty());
+  EXPECT_TRUE(manager->z_order.lock()->empty());
+
+  // The order in which the server saw it: every surface unmapped before any
+  // video window inside one is destroyed, and before any surface is.
+  std::set<::Window> unmapped, destroyed;
+  bool released_before_unmapped = false, overlay_went_first = false;
+  EXPECT_TRUE(wait_until([&] {
+    XSync(x.get(), False);
+    while (XPending(x.get())) {
+      XEvent e;
+      XNextEvent(x.get(), &e);
+      const bool of_surface = std::ranges::count(surfaces, e.xany.window) > 0;
+      if (e.type == UnmapNotify && e.xunmap.event == overlay && std::ranges::count(surfaces, e.xunmap.window))
+        unmapped.insert(e.xunmap.window);
+      if (e.type == DestroyNotify && (of_surface || std::ranges::count(surfaces, e.xdestroywindow.window)) &&
+          unmapped.size() < surfaces.size())
+        released_before_unmapped = true;
+      if (e.type == DestroyNotify && std::ranges::count(surfaces, e.xdestroywindow.window))
+        destroyed.insert(e.xdestroywindow.window);
+      const bool overlay_going = (e.type == UnmapNotify && e.xunmap.window == overlay) ||
+                                 (e.type == DestroyNotify && e.xdestroywindow.window == overlay);
+      if (overlay_going && destroyed.size() < surfaces.size()) overlay_went_first = true;
+    }
+    return destroyed.size() == surfaces.size();
+  }, kLong)) << destroyed.size() << " of the tile surfaces destroyed";
+  EXPECT_EQ(unmapped.size(), surfaces.size());
+  EXPECT_FALSE(released_before_unmapped) << "a player let go of its surface before every surface was unmapped";
+  EXPECT_FALSE(overlay_went_first) << "the overlay went before its tiles";
+}
+
+TEST(ExplorerEmergencyStop, EscEndsTheApplicationAfterDestroyingTheTiles) {
+  // ESC ends the application: the driver posts no exit.
+  std::atomic<bool> reached_end = false;
+  auto status = test_support::run_driven_app({.invoke_handler = invoke_handler, .exit_status = std::nullopt},
+                                             [&](App app) { scenario(app, reached_end); });
+  ASSERT_TRUE(status) << status.error();
+  EXPECT_TRUE(reached_end);
+  EXPECT_EQ(*status, 0);
+}
+
+}  // namespace
+}  // namespace vexa

@@ -1,0 +1,27 @@
+#pragma once
+// The overlay as the program opens it (test_support::open_overlay), for the
+// explorer-mode input tests run in the real application (run_driven_app with
+// the command dispatcher): the real F8 hot key switches click-through on.
+
+// Include after GoogleTest: x_state.h brings Xlib.
+#include "platform/app.h"
+#include "platform/window.h"
+#include "x_state.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace vexa::passthrough_overlay_test {
+
+// Generous: under ctest -j8 the webview and libmpv start slowly.
+inline constexpr std::chrono::seconds kLong{60};
+
+// Runs xdotool with `args` (real input through XTest); true when it succeeded.
+bool xdotool(const std::string &args);
+
+// Presses F8 and waits until click-through is on and the overlay's toplevel
+// lets the pointer through (its input shape empty); false when it did not.
+bool enter_passthrough_mode(const test_support::XConnection &x, ::Window overlay);
+
+}  // namespace vexa::passthrough_overlay_test
