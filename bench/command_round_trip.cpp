@@ -13,14 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "embedded_context.h"
-#include "ipc/commands/emit_event.h"
+#include "ipc/app_overlay.h"
 #include "ipc/dispatcher.h"
 #include "platform/app.h"
 #include "platform/event_loop.h"
 #include "tile/tile_manager.h"
 #include "tile/tile_status.h"
 #include "overlay/framework_overlay_window.h"
-#include "overlay/overlay_state.h"
 
 namespace {
 
@@ -74,19 +73,19 @@ void run(App app) {
   (void)main->show();
   auto xid = main->native_handle();
   if (!xid) return;
-  vexa::main_window_slot.offer(std::make_shared<vexa::FrameworkOverlayWindow>(*main));
-  auto manager = std::make_shared<vexa::TileManager>(static_cast<vexa::x11::WindowId>(*xid), 1.0,
-                                                     vexa::ScreenRect{0, 0, 1920, 1080});
-  app.manage(manager);
-  std::thread([app, manager] {
-    vexa::tile_progress_poller([app](const vexa::TileStatus& s) { (void)vexa::emit_tile_status(app, s); }, manager);
+  const std::shared_ptr<vexa::Overlay> overlay = vexa::app_overlay(app);
+  overlay->adopt(std::make_shared<vexa::FrameworkOverlayWindow>(*main), static_cast<vexa::x11::WindowId>(*xid), 1.0,
+                 vexa::ScreenRect{0, 0, 1920, 1080}, app);
+  auto manager = overlay->tiles();
+  std::thread([overlay] {
+    vexa::tile_progress_poller([overlay](const vexa::TileStatus& s) { overlay->events().tile_status(s); },
+                               overlay->tiles());
   }).detach();
   // Dropped onto the overlay, so that the page holds the tiles and draws
   // their controls, as in use.
   for (int i = 0; i < 4; ++i)
-    (void)vexa::emit_event(app, "overlay:file-drop",
-                           {{"paths", {std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4"}}, {"x", 300 + 440 * i},
-                            {"y", 300}});
+    overlay->events().file_drop(
+        vexa::FileDrop{{std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4"}, 300.0 + 440 * i, 300});
   std::string id;
   for (int i = 0; i < 1200 && id.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app_harness.h"
+#include "ipc/app_overlay.h"
 #include "median.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
@@ -53,7 +54,7 @@ constexpr auto kLong = std::chrono::seconds(120);
 void program(App app, int tiles) {
   std::optional<vexa::platform::Window> main = vexa::test_support::open_overlay(app, kLong);
   if (!main) return;
-  auto manager = app.state<vexa::TileManager>();
+  auto manager = vexa::app_overlay(app)->tiles();
   if (!manager) return;
   const std::string clip = std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4";
   for (int i = 0; i < tiles; ++i) {

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "overlay/overlay.h"
 #include "platform/process_memory.h"
 #include "platform/x11/child_surface.h"
 #include "platform/x11/window_control.h"
@@ -122,10 +123,33 @@ struct BarePeer {
   }
 };
 
+// A plain X window in the overlay window's place: no page, no input shape.
+class BareOverlayWindow final : public vexa::OverlayWindow {
+ public:
+  explicit BareOverlayWindow(vexa::x11::WindowId id) : id_(id) {}
+  std::expected<void, std::string> set_ignore_cursor_events(bool) override { return {}; }
+  std::expected<void, std::string> set_decorations(bool) override { return {}; }
+  std::optional<vexa::x11::WindowId> native_handle() override { return id_; }
+
+ private:
+  vexa::x11::WindowId id_;
+};
+
+// No page to tell anything.
+class NoPage final : public vexa::PageEvents {
+ public:
+  void passthrough_changed(bool) override {}
+  void drag_hint(std::optional<std::string_view>) override {}
+  void file_drop(const vexa::FileDrop &) override {}
+  void screen_changed(const vexa::ScreenSize &) override {}
+  void tile_status(const vexa::TileStatus &) override {}
+};
+
 // The program's own tiles, with its process start and its tile removal.
 struct Tiles {
   std::optional<vexa::x11::XDisplay> display;
-  std::optional<vexa::x11::ChildSurface> overlay;
+  std::optional<vexa::x11::ChildSurface> window;
+  std::shared_ptr<vexa::Overlay> overlay;
   std::shared_ptr<vexa::TileManager> manager;
 
   bool prepare() {
@@ -137,9 +161,12 @@ struct Tiles {
     auto made = vexa::x11::create_child_surface(*display, display->root(), {0, 0, 1920, 1080}, "VexaBenchOverlay",
                                                 "VexaBenchOverlay");
     if (!made) return false;
-    overlay.emplace(std::move(*made));
-    (void)vexa::x11::show_window(*display, overlay->id());
-    manager = std::make_shared<vexa::TileManager>(overlay->id(), 1.0, vexa::ScreenRect{0, 0, 1920, 1080});
+    window.emplace(std::move(*made));
+    (void)vexa::x11::show_window(*display, window->id());
+    overlay = std::make_shared<vexa::Overlay>(std::make_unique<NoPage>());
+    overlay->adopt(std::make_shared<BareOverlayWindow>(window->id()), window->id(), 1.0,
+                   vexa::ScreenRect{0, 0, 1920, 1080}, std::nullopt);
+    manager = overlay->tiles();
     return true;
   }
 

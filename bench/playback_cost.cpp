@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "app_harness.h"
+#include "ipc/app_overlay.h"
 #include "median.h"
-#include "ipc/commands/emit_event.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
 #include "platform/x11/child_surface.h"
@@ -215,7 +215,7 @@ Reading program_side(App app, Window page, vexa::TileManager &manager, Display *
   Reading r;
   for (int i = 0; i < n; ++i) {
     auto [x, y] = drop_point(i);
-    (void)vexa::emit_event(app, "overlay:file-drop", {{"paths", {kClip}}, {"x", x}, {"y", y}});
+    vexa::app_overlay(app)->events().file_drop(vexa::FileDrop{{kClip}, x, y});
     // One drop after the other, as a user makes them.
     if (!vexa::test_support::wait_until(
             [&] { return manager.tile_map.lock()->size() == static_cast<std::size_t>(i + 1); }, kLong))
@@ -348,7 +348,7 @@ void run(App app, int rounds, double seconds, const std::vector<int> &counts) {
   if (!x.get()) return;
   std::optional<Window> main = vexa::test_support::open_overlay(app, kLong);
   if (!main) return;
-  auto manager = app.state<vexa::TileManager>();
+  auto manager = vexa::app_overlay(app)->tiles();
   if (!manager) return;
   const ::Window overlay = static_cast<::Window>(main->native_handle().value_or(0));
   // The page's native window: the overlay's child that is no tile surface.

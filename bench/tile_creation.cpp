@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "app_harness.h"
+#include "ipc/app_overlay.h"
 #include "median.h"
-#include "ipc/commands/emit_event.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
 #include "platform/event_loop.h"
@@ -122,7 +122,7 @@ int page_tiles(Window page) {
 // Drops the clip at (x, y) and waits until the manager and the page hold
 // `want` tiles.
 bool drop_tile(App app, Window page, vexa::TileManager &manager, int x, int y, std::size_t want) {
-  (void)vexa::emit_event(app, "overlay:file-drop", {{"paths", {kClip}}, {"x", x}, {"y", y}});
+  vexa::app_overlay(app)->events().file_drop(vexa::FileDrop{{kClip}, x, y});
   return vexa::test_support::wait_until([&] { return manager.tile_map.lock()->size() == want; }, kLong) &&
          vexa::test_support::wait_until([&] { return page_tiles(page) == static_cast<int>(want); }, kLong);
 }
@@ -141,7 +141,7 @@ Creation measure_drop(App app, Window page, vexa::TileManager &manager, const XC
   MainThreadProbe probe;
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const auto start = Clock::now();
-  (void)vexa::emit_event(app, "overlay:file-drop", {{"paths", {kClip}}, {"x", px}, {"y", py}});
+  vexa::app_overlay(app)->events().file_drop(vexa::FileDrop{{kClip}, px, py});
   const bool pictured = poll([&] {
     for (::Window w : surfaces(x, overlay)) {
       if (before.contains(w)) continue;
@@ -197,7 +197,7 @@ void run(App app, int rounds) {
   if (!x.get()) return;
   std::optional<Window> main = vexa::test_support::open_overlay(app, kLong);
   if (!main) return;
-  auto manager = app.state<vexa::TileManager>();
+  auto manager = vexa::app_overlay(app)->tiles();
   if (!manager) return;
   const ::Window overlay = static_cast<::Window>(main->native_handle().value_or(0));
   std::this_thread::sleep_for(std::chrono::seconds(2));

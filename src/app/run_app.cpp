@@ -1,13 +1,11 @@
 #include "run_app.h"
 
 #include "embedded_context.h"
-#include "embedded_icon.h"
 #include "ipc/dispatcher.h"
-#include "platform/event_loop.h"
-#include "platform/icon.h"
+#include "platform/app_exit.h"
+#include "window_icon.h"
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,18 +38,9 @@ void *app_context_thread(void *data) {
   return nullptr;
 }
 
-// Ends the process the way the program expects a process to end: the other
-// threads (libmpv's among them) simply stop. Running the exit handlers and
-// static destructors under libmpv's still-running video threads tears X
-// connections and the GL driver down beneath them and crashes the process.
-[[noreturn]] void end_process(int code) {
-  std::fflush(nullptr);
-  _exit(code);
-}
-
 [[noreturn]] void fatal(const std::string &text) {
   std::fprintf(stderr, "%s\n", text.c_str());
-  end_process(101);
+  platform::end_process(101);
 }
 
 }  // namespace
@@ -83,25 +72,13 @@ void run_app_with_setup(platform::SetupHook hook) {
   if (!app) fatal("error while running the application: " + app.error());
   auto status = app->run();
   if (!status) fatal("Failed to setup app: " + status.error());
-  end_process(*status);
+  platform::end_process(*status);
 }
 
 std::expected<void, std::string> setup_launcher_window(platform::App &app) {
   auto launcher = app.get_window(config::launcher_label);
   if (!launcher) return {};
-  return set_embedded_window_icon(*launcher);
-}
-
-std::expected<void, std::string> set_embedded_window_icon(platform::Window &window) {
-  auto icon = platform::decode_ico(config::embedded_icon_file());
-  if (!icon) return std::unexpected(icon.error());
-  return window.set_icon(std::move(*icon));
-}
-
-void exit_application(platform::App &app, int code) {
-  if (platform::post_exit_request(code)) return;
-  app.cleanup_before_exit();
-  end_process(code);
+  return config::set_embedded_window_icon(*launcher);
 }
 
 }  // namespace vexa

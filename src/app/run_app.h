@@ -1,5 +1,5 @@
 #pragma once
-// The multi player: start-up, the event loop, and leaving the application.
+// The multi player: start-up and the event loop.
 
 #include "embedded_context.h"
 #include "platform/app.h"
@@ -34,13 +34,5 @@ platform::AppContext build_app_context_on_thread(ContextGenerator generate);
 // The setup hook: sets the embedded icon on the window "launcher"; succeeds
 // without doing anything when there is none.
 std::expected<void, std::string> setup_launcher_window(platform::App &app);
-
-// Decodes the embedded icon (its 256 px image) and sets it on `window`.
-// Errors: the decoder's or the window layer's text; the window is unchanged then.
-std::expected<void, std::string> set_embedded_window_icon(platform::Window &window);
-
-// Leaves the application with `code`: queues an exit request, so the caller
-// finishes first; when the loop is gone, cleans up and ends the process at once.
-void exit_application(platform::App &app, int code);
 
 }  // namespace vexa

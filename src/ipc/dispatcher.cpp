@@ -1,44 +1,40 @@
 #include "dispatcher.h"
 
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "commands/ab_loop_commands.h"
-#include "commands/command_args.h"
+#include "app_overlay.h"
 #include "commands/exit_commands.h"
-#include "commands/geometry_commands.h"
 #include "commands/launch_multi.h"
-#include "commands/lifecycle_commands.h"
+#include "commands/overlay_commands.h"
 #include "commands/pick_video_file.h"
-#include "commands/playback_commands.h"
-#include "commands/view_commands.h"
-#include "ipc/json_writer.h"
-#include "ipc/records.h"
 #include "platform/worker_pool.h"
+#include "records.h"
 #include "remote/fetch_promo_content.h"
-#include "tile/tile_manager.h"
-#include "overlay/overlay_state.h"
+#include "tile/tile_ab_loop.h"
+#include "tile/tile_placement.h"
+#include "tile/tile_playback.h"
+#include "tile/tile_stacking.h"
+#include "tile/tile_view.h"
 
 namespace vexa {
 namespace {
 
 using platform::App;
 using platform::Invocation;
+using Check = std::function<std::expected<void, std::string>(const CommandCall&)>;
 
-ArgReader argument_reader(const Invocation& call) {
-  if (call.raw_body) return ArgReader(call.command, BytesPayload{});
-  // Text that is not JSON counts, like any non-object, as having no members.
-  nlohmann::json body = nlohmann::json::parse(call.body, nullptr, false);
-  if (body.is_discarded()) body = nullptr;
-  return ArgReader(call.command, std::move(body));
-}
-
-CommandCall command_call(const App& app, const Invocation& call) {
-  return CommandCall{call.command, argument_reader(call), app.state<TileManager>()};
-}
+// What a body may use besides its values.
+struct Env {
+  App& app;
+  Invocation& call;
+  const std::shared_ptr<Overlay>& overlay;
+};
 
 std::string error_text(const std::string& text) { return text; }
 std::string error_text(const TileError& error) { return error.text(); }
@@ -66,184 +62,164 @@ void finish(platform::Responder& responder, const std::expected<T, E>& result) {
 }
 
 // Takes the values with `read`; the first refusal rejects the call and the
-// body does not run.
+// body does not run. Otherwise `body(env, values)` runs; it answers the call
+// itself when it returns nothing, else its outcome is the answer.
 template <class Read, class Body>
-void run(const App& app, Invocation& call, Read read, Body body) {
-  const CommandCall values_from = command_call(app, call);
-  auto values = read(values_from);
+void take_and_run(App& app, Invocation& call, const Read& read, const Body& body) {
+  std::shared_ptr<Overlay> overlay = app_overlay(app);
+  auto values = read(CommandCall{call.command, ArgReader::from_body(call.command, call.body, call.raw_body), overlay->tiles()});
   if (!values) {
     call.responder.reject(std::move(values).error());
     return;
   }
-  finish(call.responder, body(*values));
-}
-
-using Handler = void (*)(App&, Invocation&);
-
-struct Route {
-  std::string_view name;
-  Handler handler;
-};
-
-void on_exit_app(App& app, Invocation& call) {
-  run(app, call, read_manager, [&](const std::shared_ptr<TileManager>& manager) {
-    exit_app(app, *manager);
-    return std::expected<void, std::string>{};
-  });
-}
-
-void on_get_screen_info(App& app, Invocation& call) {
-  std::optional<platform::Window> window = app.get_window(call.window_label);
-  if (!window) {
-    call.responder.reject(calling_window_text(call.window_label));
-    return;
+  Env env{app, call, overlay};
+  if constexpr (std::is_void_v<decltype(body(env, *values))>) {
+    body(env, *values);
+  } else {
+    finish(call.responder, body(env, *values));
   }
-  run(app, call, read_manager,
-      [&](const std::shared_ptr<TileManager>& manager) { return get_screen_info(*window, *manager); });
 }
 
-// Answered later, on the main thread, once libmpv has opened the file.
-void on_tile_create(App& app, Invocation& call) {
-  auto values = read_tile_create(command_call(app, call));
-  if (!values) {
-    call.responder.reject(std::move(values).error());
-    return;
-  }
-  tile_create(app, std::move(values->manager), values->path, values->x, values->y, values->width, values->height,
-              [responder = std::move(call.responder)](const std::expected<TileInfo, std::string>& result) mutable {
-                finish(responder, result);
-              });
+template <class Read>
+Check check_of(Read read) {
+  return [read](const CommandCall& call) -> std::expected<void, std::string> {
+    auto values = read(call);
+    if (!values) return std::unexpected(std::move(values).error());
+    return {};
+  };
 }
 
-void on_set_click_passthrough(App& app, Invocation& call) {
-  run(app, call, [](const CommandCall& c) { return c.args.boolean("enabled"); },
-      [&](bool enabled) { return set_click_passthrough(app, enabled); });
+// Answered on the calling (main) thread.
+template <class Read, class Body>
+Command here(std::string_view name, Read read, Body body) {
+  return {name, check_of(read), [read, body](App& app, Invocation& call) { take_and_run(app, call, read, body); }};
 }
 
-void on_tile_move(App& app, Invocation& call) {
-  run(app, call, read_tile_move, [](const TilePointArgs& a) { return tile_move(*a.manager, a.id, a.x, a.y); });
+// The call moves into a worker task of the async runtime, which takes the
+// values and answers when the body ends.
+template <class Read, class Body>
+Command on_worker(std::string_view name, Read read, Body body) {
+  return {name, check_of(read), [read, body](App& app, Invocation& call) {
+            platform::spawn_worker_task([app, read, body, call = std::move(call)]() mutable {
+              take_and_run(app, call, read, body);
+            });
+          }};
 }
 
-void on_tile_resize(App& app, Invocation& call) {
-  run(app, call, read_tile_resize,
-      [](const TileRectArgs& a) { return tile_resize(*a.manager, a.id, a.x, a.y, a.width, a.height); });
+// Commands with no values.
+std::expected<bool, std::string> nothing(const CommandCall&) { return true; }
+
+auto number(std::string_view key) {
+  return [key](const CommandCall& c) { return read_tile_number(c, key); };
 }
+auto number_pair(std::string_view first, std::string_view second) {
+  return [first, second](const CommandCall& c) { return read_tile_number_pair(c, first, second); };
+}
+std::expected<bool, std::string> enabled_flag(const CommandCall& c) { return c.args.boolean("enabled"); }
 
 // The commands whose only value after the manager is `id`.
-template <auto Body>
-void on_tile_id(App& app, Invocation& call) {
-  run(app, call, read_tile_id, [](const TileIdArgs& a) { return Body(*a.manager, a.id); });
+template <class Body>
+auto on_tile(Body body) {
+  return [body](Env&, const TileIdArgs& a) { return body(*a.manager, a.id); };
 }
 
-// The commands that take one float after `id`, under `Key`.
-template <auto Body>
-void on_tile_number(App& app, Invocation& call, std::string_view key) {
-  run(app, call, [key](const CommandCall& c) { return read_tile_number(c, key); },
-      [](const TileNumberArgs& a) { return Body(*a.manager, a.id, a.value); });
+std::vector<Command> make_commands() {
+  return {
+      here("exit_app", read_manager,
+           [](Env& env, const std::shared_ptr<TileManager>& manager) {
+             exit_app(env.app, *manager);
+             return std::expected<void, std::string>{};
+           }),
+      // The calling window is the first value, before the manager.
+      {"get_screen_info", check_of(read_manager),
+       [](App& app, Invocation& call) {
+         std::optional<platform::Window> window = app.get_window(call.window_label);
+         if (!window) {
+           call.responder.reject(calling_window_text(call.window_label));
+           return;
+         }
+         take_and_run(app, call, read_manager, [&](Env&, const std::shared_ptr<TileManager>& manager) {
+           return get_screen_info(*window, *manager);
+         });
+       }},
+      // Answered later, on the main thread, once libmpv has opened the file.
+      here("tile_create", read_tile_create,
+           [](Env& env, const TileCreateArgs& a) {
+             tile_create(env.overlay, a.manager, a.path, a.x, a.y, a.width, a.height,
+                         [responder = std::move(env.call.responder)](
+                             const std::expected<TileInfo, std::string>& result) mutable { finish(responder, result); });
+           }),
+      here("tile_destroy", read_tile_id, on_tile(tile_destroy)),
+      here("tile_activate", read_tile_id, on_tile(activate_tile)),
+      here("set_click_passthrough", enabled_flag,
+           [](Env& env, bool enabled) { return set_click_passthrough(*env.overlay, enabled); }),
+      here("tile_move", read_tile_move, [](Env&, const TilePointArgs& a) { return tile_move(*a.manager, a.id, a.x, a.y); }),
+      here("tile_resize", read_tile_resize,
+           [](Env&, const TileRectArgs& a) { return tile_resize(*a.manager, a.id, a.x, a.y, a.width, a.height); }),
+      here("tile_toggle_expand", read_tile_id, on_tile(tile_toggle_expand)),
+      here("tile_play", read_tile_id, on_tile(tile_play)),
+      here("tile_pause", read_tile_id, on_tile(tile_pause)),
+      here("tile_toggle_playback", read_tile_id, on_tile(toggle_tile_playback)),
+      here("tile_set_volume", number("volume"),
+           [](Env&, const TileNumberArgs& a) { return tile_set_volume(*a.manager, a.id, a.value); }),
+      here("tile_set_loop", read_tile_flag,
+           [](Env&, const TileFlagArgs& a) { return tile_set_loop(*a.manager, a.id, a.enabled); }),
+      here("tile_seek", number("sec"), [](Env&, const TileNumberArgs& a) { return tile_seek(*a.manager, a.id, a.value); }),
+      here("tile_set_ab_loop", read_tile_ab_loop,
+           [](Env&, const TileAbLoopArgs& a) { return tile_set_ab_loop(*a.manager, a.id, a.enabled, a.a, a.b); }),
+      here("tile_set_ab_a", read_tile_id, on_tile(tile_set_ab_a)),
+      here("tile_set_ab_b", read_tile_id, on_tile(tile_set_ab_b)),
+      here("tile_clear_ab_a", read_tile_id, on_tile(tile_clear_ab_a)),
+      here("tile_clear_ab_b", read_tile_id, on_tile(tile_clear_ab_b)),
+      here("tile_set_rotation", number("degrees"),
+           [](Env&, const TileNumberArgs& a) { return tile_set_rotation(*a.manager, a.id, a.value); }),
+      here("tile_set_zoom", read_tile_zoom,
+           [](Env&, const TileZoomArgs& a) { return tile_set_zoom(*a.manager, a.id, a.zoom_percent); }),
+      here("tile_set_pan", number_pair("panX", "panY"),
+           [](Env&, const TileNumberPairArgs& a) { return tile_set_pan(*a.manager, a.id, a.first, a.second); }),
+      here("tile_nudge_pan", number_pair("dx", "dy"),
+           [](Env&, const TileNumberPairArgs& a) { return tile_nudge_pan(*a.manager, a.id, a.first, a.second); }),
+      here("set_emergency_stop_enabled", enabled_flag,
+           [](Env& env, bool enabled) {
+             env.overlay->emergency_stop_flag.exchange(enabled);
+             return std::expected<void, std::string>{};
+           }),
+      here("launch_solo", read_launch_solo,
+           [](Env& env, const LaunchSoloArgs& a) { return launch_solo(env.app, a.path, a.emergency_stop); }),
+      on_worker("pick_video_file", nothing,
+                [](Env& env, bool) { return pick_video_file(*env.overlay, env.call.window_label); }),
+      on_worker("fetch_promo_content", read_promo,
+                [](Env&, const PromoArgs& a) {
+                  return fetch_promo_content(PromoRequest{a.text_url, a.image_url, a.image_fallback_urls});
+                }),
+      on_worker("launch_multi", nothing,
+                [](Env& env, bool) { launch_multi_body(env.overlay, env.app, std::move(env.call.responder)); }),
+  };
 }
-
-void on_tile_set_loop(App& app, Invocation& call) {
-  run(app, call, read_tile_flag, [](const TileFlagArgs& a) { return tile_set_loop(*a.manager, a.id, a.enabled); });
-}
-
-void on_tile_set_ab_loop(App& app, Invocation& call) {
-  run(app, call, read_tile_ab_loop,
-      [](const TileAbLoopArgs& a) { return tile_set_ab_loop(*a.manager, a.id, a.enabled, a.a, a.b); });
-}
-
-void on_tile_set_zoom(App& app, Invocation& call) {
-  run(app, call, read_tile_zoom,
-      [](const TileZoomArgs& a) { return tile_set_zoom(*a.manager, a.id, a.zoom_percent); });
-}
-
-void on_tile_set_pan(App& app, Invocation& call) {
-  run(app, call, [](const CommandCall& c) { return read_tile_number_pair(c, "panX", "panY"); },
-      [](const TileNumberPairArgs& a) { return tile_set_pan(*a.manager, a.id, a.first, a.second); });
-}
-
-void on_tile_nudge_pan(App& app, Invocation& call) {
-  run(app, call, [](const CommandCall& c) { return read_tile_number_pair(c, "dx", "dy"); },
-      [](const TileNumberPairArgs& a) { return tile_nudge_pan(*a.manager, a.id, a.first, a.second); });
-}
-
-void on_set_emergency_stop_enabled(App& app, Invocation& call) {
-  run(app, call, [](const CommandCall& c) { return c.args.boolean("enabled"); }, [](bool enabled) {
-    emergency_stop_flag.exchange(enabled);
-    return std::expected<void, std::string>{};
-  });
-}
-
-void on_launch_solo(App& app, Invocation& call) {
-  run(app, call, read_launch_solo,
-      [&](const LaunchSoloArgs& a) { return launch_solo(app, a.path, a.emergency_stop); });
-}
-
-// The asynchronous three: the call moves into a worker task, which takes the
-// values and answers when the body ends.
-void on_pick_video_file(App&, Invocation& call) {
-  platform::spawn_worker_task(
-      [call = std::move(call)]() mutable { finish(call.responder, pick_video_file(call.window_label)); });
-}
-
-void on_fetch_promo_content(App& app, Invocation& call) {
-  platform::spawn_worker_task([app, call = std::move(call)]() mutable {
-    run(app, call, read_promo, [](const PromoArgs& a) {
-      return fetch_promo_content(PromoRequest{a.text_url, a.image_url, a.image_fallback_urls});
-    });
-  });
-}
-
-void on_launch_multi(App& app, Invocation& call) {
-  platform::spawn_worker_task(
-      [app, call = std::move(call)]() mutable { launch_multi_body(app, std::move(call.responder)); });
-}
-
-const Route kRoutes[] = {
-    {"exit_app", on_exit_app},
-    {"get_screen_info", on_get_screen_info},
-    {"tile_create", on_tile_create},
-    {"tile_destroy", on_tile_id<tile_destroy>},
-    {"tile_activate", on_tile_id<tile_activate>},
-    {"set_click_passthrough", on_set_click_passthrough},
-    {"tile_move", on_tile_move},
-    {"tile_resize", on_tile_resize},
-    {"tile_toggle_expand", on_tile_id<tile_toggle_expand>},
-    {"tile_play", on_tile_id<tile_play>},
-    {"tile_pause", on_tile_id<tile_pause>},
-    {"tile_toggle_playback", on_tile_id<tile_toggle_playback_command>},
-    {"tile_set_volume", [](App& a, Invocation& c) { on_tile_number<tile_set_volume>(a, c, "volume"); }},
-    {"tile_set_loop", on_tile_set_loop},
-    {"tile_seek", [](App& a, Invocation& c) { on_tile_number<tile_seek>(a, c, "sec"); }},
-    {"tile_set_ab_loop", on_tile_set_ab_loop},
-    {"tile_set_ab_a", on_tile_id<tile_set_ab_a>},
-    {"tile_set_ab_b", on_tile_id<tile_set_ab_b>},
-    {"tile_clear_ab_a", on_tile_id<tile_clear_ab_a>},
-    {"tile_clear_ab_b", on_tile_id<tile_clear_ab_b>},
-    {"tile_set_rotation", [](App& a, Invocation& c) { on_tile_number<tile_set_rotation>(a, c, "degrees"); }},
-    {"tile_set_zoom", on_tile_set_zoom},
-    {"tile_set_pan", on_tile_set_pan},
-    {"tile_nudge_pan", on_tile_nudge_pan},
-    {"set_emergency_stop_enabled", on_set_emergency_stop_enabled},
-    {"launch_solo", on_launch_solo},
-    {"pick_video_file", on_pick_video_file},
-    {"fetch_promo_content", on_fetch_promo_content},
-    {"launch_multi", on_launch_multi},
-};
 
 }  // namespace
+
+std::span<const Command> commands() {
+  static const std::vector<Command> table = make_commands();
+  return table;
+}
+
+const Command* find_command(std::string_view name) {
+  for (const Command& command : commands()) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
 
 std::string calling_window_text(std::string_view label) {
   return "webview `" + std::string(label) + "` is not the own webview of a window of that label";
 }
 
 bool invoke_handler(App& app, Invocation& call) {
-  for (const Route& route : kRoutes) {
-    if (route.name == call.command) {
-      route.handler(app, call);
-      return true;
-    }
-  }
-  return false;
+  const Command* command = find_command(call.command);
+  if (!command) return false;
+  command->run(app, call);
+  return true;
 }
 
 }  // namespace vexa

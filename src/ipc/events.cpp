@@ -1,7 +1,5 @@
 #include "events.h"
 
-#include "json_writer.h"
-#include "platform/event_name.h"
 
 namespace vexa {
 namespace {
@@ -12,24 +10,12 @@ EventMessage message(std::string_view name, const nlohmann::ordered_json& payloa
 
 }  // namespace
 
-std::expected<void, std::string> check_event_name(std::string_view name) {
-  if (platform::is_valid_event_name(name)) return {};
-  return std::unexpected("invalid event name `" + std::string(name) +
-                         "`: only letters, digits, '-', '/', ':' and '_' are allowed");
-}
-
-std::expected<EventMessage, std::string> prepare_event(std::string_view name,
-                                                       const nlohmann::ordered_json& payload) {
-  if (auto checked = check_event_name(name); !checked) return std::unexpected(checked.error());
-  return message(name, payload);
-}
-
 EventMessage tile_status_event(const TileStatus& status) {
   return message(kEventTimePos, to_json(status));
 }
 
 EventMessage screen_changed_event(const ScreenSize& size) {
-  return {std::string(kEventScreenChanged), write_screen_size(size)};
+  return message(kEventScreenChanged, to_json(size));
 }
 
 EventMessage file_drop_event(const FileDrop& drop) {

@@ -1,8 +1,6 @@
 #pragma once
-// The events sent to the page: their names, their payload text and the check
-// every event name passes before anything is sent.
+// The events sent to the page: their names and their payload text.
 
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,17 +22,6 @@ struct EventMessage {
   std::string name;
   std::string payload;
 };
-
-// Every character of an event name must be a letter or a digit (of any
-// script) or one of '-', '/', ':' and '_'; the empty name passes. Fails with
-// "invalid event name `{name}`: only letters, digits, '-', '/', ':' and '_' are allowed"
-// (also for a name that is not UTF-8).
-std::expected<void, std::string> check_event_name(std::string_view name);
-
-// The name check, then the payload written by write_json. The sender hands
-// the result to the framework's delivery; on failure nothing is to be sent.
-std::expected<EventMessage, std::string> prepare_event(std::string_view name,
-                                                       const nlohmann::ordered_json& payload);
 
 // The messages of the five events.
 EventMessage tile_status_event(const TileStatus& status);

@@ -1,7 +1,5 @@
 #include "records.h"
 
-#include "json_writer.h"
-
 namespace vexa {
 
 using nlohmann::ordered_json;
@@ -42,6 +40,8 @@ ordered_json to_json(const FileDrop& drop) {
   return {{"paths", drop.paths}, {"x", drop.x}, {"y", drop.y}};
 }
 
-std::string write_screen_size(const ScreenSize& size) { return write_json(to_json(size)); }
+std::string write_json(const ordered_json& value) {
+  return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
 
 }  // namespace vexa

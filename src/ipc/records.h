@@ -1,12 +1,17 @@
 #pragma once
-// The records that commands answer with and events carry, and their JSON
-// form. Keys and their order are the contract with the page.
+// The records that commands answer with and events carry, their JSON form,
+// and the one way answers and event payloads become JSON text. Keys and
+// their order are the contract with the page.
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "overlay/page_events.h"
+#include "tile/tile_geometry.h"
+#include "tile/tile_status.h"
+#include "tile/tile_view.h"
 
 namespace vexa {
 
@@ -24,40 +29,7 @@ struct TileInfo {
 };
 
 // The answer of tile_toggle_expand, logical pixels.
-struct TileRect {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-};
-
-// The answer of tile_nudge_pan: the pan after the nudge.
-struct PanOffset {
-  double pan_x = 0;
-  double pan_y = 0;
-};
-
-// The answer of get_screen_info and the payload of overlay:screen-changed.
-struct ScreenSize {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-};
-
-// The payload of mpv:time-pos.
-struct TileStatus {
-  std::string id;
-  double position = 0;
-  double duration = 0;
-  bool is_playing = false;
-};
-
-// The payload of overlay:file-drop: normalised paths and the drop point in
-// logical pixels.
-struct FileDrop {
-  std::vector<std::string> paths;
-  double x = 0;
-  double y = 0;
-};
+using TileRect = TileRectI;
 
 // {"id","x","y","width","height","soundOnly","position","duration","isPlaying"}
 nlohmann::ordered_json to_json(const TileInfo& info);
@@ -72,7 +44,12 @@ nlohmann::ordered_json to_json(const TileStatus& status);
 // {"paths","x","y"}
 nlohmann::ordered_json to_json(const FileDrop& drop);
 
-// The JSON text of a ScreenSize, for both the answer and the event.
-std::string write_screen_size(const ScreenSize& size);
+// Compact JSON text (no blank or line break between tokens), object members
+// in insertion order, NaN and the infinities as null, floats in the shortest
+// form that reads back (whole values keep a ".0": 1.0, not 1). Strings escape
+// '"', '\\', \b \t \n \f \r, other characters below U+0020 as \u00xx (lower
+// case) and nothing else. Bytes that are not UTF-8 are written as U+FFFD
+// rather than failing, so a record never goes unwritten.
+std::string write_json(const nlohmann::ordered_json& value);
 
 }  // namespace vexa

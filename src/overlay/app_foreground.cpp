@@ -4,13 +4,12 @@
 
 #include "platform/x11/foreground.h"
 #include "platform/x11/window_tree.h"
-#include "overlay_state.h"
 #include "platform/x11/thread_display.h"
 
 namespace vexa {
 
-bool app_is_foreground(x11::XDisplay& display, x11::WindowId overlay) {
-  if (dialog_open.load()) return false;
+bool app_is_foreground(const Overlay& overlay_state, x11::XDisplay& display, x11::WindowId overlay) {
+  if (overlay_state.dialog_open.load()) return false;
   auto fg = x11::foreground_window(display);
   if (overlay == 0 || !fg || *fg == 0) return false;
   if (auto cls = x11::window_class_name(display, *fg)) {
@@ -24,13 +23,13 @@ bool app_is_foreground(x11::XDisplay& display, x11::WindowId overlay) {
   return *pid == static_cast<std::uint32_t>(getpid());
 }
 
-bool app_is_foreground() {
+bool app_is_foreground(const Overlay& overlay) {
   // The dialog flag comes first, before any X traffic.
-  if (dialog_open.load()) return false;
-  const x11::WindowId* overlay = main_hwnd_slot.get();
-  x11::XDisplay* display = thread_x_display();
+  if (overlay.dialog_open.load()) return false;
+  const Overlay::Opened* opened = overlay.opened();
+  x11::XDisplay* display = x11::thread_x_display();
   if (!display) return false;
-  return app_is_foreground(*display, overlay ? *overlay : 0);
+  return app_is_foreground(overlay, *display, opened ? opened->xid : 0);
 }
 
 }  // namespace vexa

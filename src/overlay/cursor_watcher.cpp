@@ -4,9 +4,7 @@
 #include <system_error>
 #include <thread>
 
-#include "overlay_state.h"
 #include "passthrough.h"
-#include "passthrough_state.h"
 #include "platform/event_loop.h"
 #include "platform/x11/monotonic_sleep.h"
 #include "platform/x11/pointer.h"
@@ -14,46 +12,44 @@
 
 namespace vexa {
 
-void apply_passthrough_task(ApplyMode mode) {
-  const bool on = passthrough_enabled.load();
+void apply_passthrough_task(Overlay& overlay, ApplyMode mode) {
+  const bool on = overlay.passthrough_enabled.load();
   switch (mode) {
     case ApplyMode::suspend_if_on:
-      if (on) (void)apply_passthrough_to_surfaces(false);
+      if (on) (void)apply_passthrough_to_surfaces(overlay, false);
       break;
     case ApplyMode::resume_if_on:
-      if (on) (void)apply_passthrough_to_surfaces(true);
+      if (on) (void)apply_passthrough_to_surfaces(overlay, true);
       break;
     case ApplyMode::current:
-      (void)apply_passthrough_to_surfaces(on);
+      (void)apply_passthrough_to_surfaces(overlay, on);
       break;
     case ApplyMode::suspend:
-      (void)apply_passthrough_to_surfaces(false);
+      (void)apply_passthrough_to_surfaces(overlay, false);
       break;
   }
 }
 
 namespace {
 
-void post(ApplyMode mode) {
-  if (!input_app_handle.get()) return;
-  platform::post_main_thread_task([mode] { apply_passthrough_task(mode); });
+void post(const std::shared_ptr<Overlay>& overlay, ApplyMode mode) {
+  platform::post_main_thread_task([overlay, mode] { apply_passthrough_task(*overlay, mode); });
 }
 
-CursorSample take_sample(x11::XDisplay* display) {
+CursorSample take_sample(const Overlay& overlay, x11::XDisplay* display) {
   CursorSample sample;
   sample.now = WatchClock::now();
-  sample.scale = load_overlay_scale();
-  sample.drag_active = drag_active.load();
+  sample.scale = overlay.overlay_scale.load();
+  sample.drag_active = overlay.drag_active.load();
   if (!display) return sample;
   auto cursor = x11::cursor_state(*display);
   if (!cursor) return sample;
   sample.cursor = x11::Point{cursor->x, cursor->y};
   sample.down = cursor->left_button_down;
-  std::optional<x11::WindowId> overlay;
-  if (const auto* window = main_window_slot.get()) overlay = (*window)->native_handle();
-  if (!overlay) return sample;
-  auto client = x11::screen_to_client(*display, *overlay, *sample.cursor);
-  auto geometry = x11::window_geometry(*display, *overlay);
+  const Overlay::Opened* opened = overlay.opened();
+  if (!opened) return sample;
+  auto client = x11::screen_to_client(*display, opened->xid, *sample.cursor);
+  auto geometry = x11::window_geometry(*display, opened->xid);
   if (!client || !geometry) return sample;
   sample.in_zone = in_close_hot_zone(geometry->width, client->x, client->y, sample.scale);
   return sample;
@@ -61,32 +57,32 @@ CursorSample take_sample(x11::XDisplay* display) {
 
 }  // namespace
 
-void passthrough_cursor_watcher() {
+void passthrough_cursor_watcher(std::shared_ptr<Overlay> overlay) {
   platform::init_x_threads();
   auto opened = x11::XDisplay::open();
   x11::XDisplay* display = opened ? &*opened : nullptr;
   WatchState state;
   for (;;) {
     x11::sleep_for(kWatchPeriod);
-    note_epoch(state, passthrough_epoch.load());
-    if (!passthrough_enabled.load()) {
-      if (state.dragging) post(ApplyMode::suspend);
+    note_epoch(state, overlay->passthrough_epoch.load());
+    if (!overlay->passthrough_enabled.load()) {
+      if (state.dragging) post(overlay, ApplyMode::suspend);
       const std::uint64_t before = state.last_epoch;
       do {
         x11::sleep_for(kWatchPeriod);
-        state.last_epoch = passthrough_epoch.load();
-      } while (!passthrough_enabled.load());
+        state.last_epoch = overlay->passthrough_epoch.load();
+      } while (!overlay->passthrough_enabled.load());
       resume_after_wait(state, state.last_epoch != before);
     }
-    WatchOutcome outcome = watch_sample(state, take_sample(display));
-    if (outcome.clear_drag_active) drag_active.exchange(false);
-    for (ApplyMode mode : outcome.posts) post(mode);
+    WatchOutcome outcome = watch_sample(state, take_sample(*overlay, display));
+    if (outcome.clear_drag_active) overlay->drag_active.exchange(false);
+    for (ApplyMode mode : outcome.posts) post(overlay, mode);
   }
 }
 
-std::expected<void, std::string> start_passthrough_cursor_watcher() {
+std::expected<void, std::string> start_passthrough_cursor_watcher(std::shared_ptr<Overlay> overlay) {
   try {
-    std::thread(passthrough_cursor_watcher).detach();
+    std::thread(passthrough_cursor_watcher, std::move(overlay)).detach();
   } catch (const std::system_error& e) {
     return std::unexpected(std::string("cannot start the cursor watcher thread: ") + e.what());
   }

@@ -6,9 +6,11 @@
 // never changes passthrough_enabled.
 
 #include <expected>
+#include <memory>
 #include <string>
 
 #include "cursor_decision.h"
+#include "overlay.h"
 
 namespace vexa {
 
@@ -16,15 +18,14 @@ namespace vexa {
 // then. suspend_if_on / resume_if_on: apply_passthrough_to_surfaces(false /
 // true) when click-through is on; current: apply the current state; suspend:
 // apply false. Errors are dropped.
-void apply_passthrough_task(ApplyMode mode);
+void apply_passthrough_task(Overlay& overlay, ApplyMode mode);
 
-// Thread body; never returns. Posts through input_app_handle (nothing while
-// it is empty); the overlay comes from main_window_slot (while it is empty the
-// cursor counts as outside the close-button zone).
-[[noreturn]] void passthrough_cursor_watcher();
+// Thread body; never returns. While the overlay is not open the cursor
+// counts as outside the close-button zone.
+[[noreturn]] void passthrough_cursor_watcher(std::shared_ptr<Overlay> overlay);
 
 // Starts passthrough_cursor_watcher detached; the error text when no thread
 // can be started.
-std::expected<void, std::string> start_passthrough_cursor_watcher();
+std::expected<void, std::string> start_passthrough_cursor_watcher(std::shared_ptr<Overlay> overlay);
 
 }  // namespace vexa

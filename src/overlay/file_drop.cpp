@@ -2,70 +2,56 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
-#include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "ipc/events.h"
-#include "layering.h"
 #include "media_path/media_path.h"
-#include "overlay_state.h"
 #include "passthrough.h"
-#include "passthrough_state.h"
 #include "platform/event_loop.h"
 #include "platform/page_path.h"
-#include "platform/x11/monotonic_sleep.h"
 
 namespace vexa {
 namespace {
 
 constexpr std::chrono::milliseconds kLeaveGrace{250};
 
-void send(const platform::App& app, EventMessage message) {
-  (void)app.emit(message.name, std::move(message.payload));
-}
-
-void send_hint(const platform::App& app, std::optional<std::string_view> hint) {
-  send(app, drag_hint_event(hint ? std::optional<std::string>(std::string(*hint)) : std::nullopt));
-}
-
-void drag_entered(const platform::App& app) {
-  drag_generation.fetch_add(1);
-  drag_active.exchange(true);
+void drag_entered(Overlay& overlay) {
+  overlay.drag_generation.fetch_add(1);
+  overlay.drag_active.exchange(true);
   // On the main thread the post runs at once, before the hint goes out.
-  platform::post_main_thread_task(suspend_surface_passthrough_task);
-  send_hint(app, kDropHereHint);
+  platform::post_main_thread_task([overlay = overlay.shared_from_this()] { suspend_surface_passthrough_task(*overlay); });
+  overlay.events().drag_hint(kDropHereHint);
 }
 
-void dropped(const platform::App& app, const platform::Window& window, const platform::DragDrop& drop) {
-  send_hint(app, std::nullopt);
-  drag_active.exchange(false);
-  if (passthrough_enabled.load()) (void)apply_passthrough_to_surfaces(true);
+void dropped(Overlay& overlay, const platform::Window& window, const platform::DragDrop& drop) {
+  overlay.events().drag_hint(std::nullopt);
+  overlay.drag_active.exchange(false);
+  if (overlay.passthrough_enabled.load()) (void)apply_passthrough_to_surfaces(overlay, true);
   FileDrop payload;
   for (const std::string& path : drop.paths) {
     if (auto accepted = map_dropped_path(path)) payload.paths.push_back(std::move(*accepted));
   }
   if (payload.paths.empty()) {
-    send_hint(app, kDropVideoHint);
+    overlay.events().drag_hint(kDropVideoHint);
     return;
   }
   const auto scale = window.scale_factor();
   const double s = scale ? std::max(*scale, 0.01) : 1.0;
   payload.x = drop.position.x / s;
   payload.y = drop.position.y / s;
-  send(app, file_drop_event(payload));
+  overlay.events().file_drop(payload);
 }
 
-void left(const platform::App& app) {
-  send_hint(app, std::nullopt);
-  const std::uint64_t generation = drag_generation.load();
-  try {
-    std::thread(drop_hint_reset_thread, generation).detach();
-  } catch (const std::system_error&) {
-    // Without the reset thread the drag state ends with the next drop,
-    // click-through switch or tile removal.
-  }
+void left(Overlay& overlay) {
+  overlay.events().drag_hint(std::nullopt);
+  // The loop's timer runs the end where the Enter, Over and click-through
+  // switches run, so that none of them can slip in between its test and its
+  // change.
+  platform::post_main_thread_task_after(
+      kLeaveGrace, [overlay = overlay.shared_from_this(), generation = overlay.drag_generation.load()] {
+        end_left_drag(*overlay, generation);
+      });
 }
 
 }  // namespace
@@ -78,51 +64,35 @@ std::optional<std::string> map_dropped_path(std::string_view path) {
   return platform::page_path(*normalized);
 }
 
-void on_overlay_drag_drop(const platform::App& app, const platform::Window& window,
-                          const platform::WindowEvent& event) {
+void on_overlay_drag_drop(Overlay& overlay, const platform::Window& window, const platform::WindowEvent& event) {
   std::visit(
       [&](const auto& e) {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, platform::DragEnter> || std::is_same_v<E, platform::DragOver>) {
-          drag_entered(app);
+          drag_entered(overlay);
         } else if constexpr (std::is_same_v<E, platform::DragDrop>) {
-          dropped(app, window, e);
+          dropped(overlay, window, e);
         } else if constexpr (std::is_same_v<E, platform::DragLeave>) {
-          left(app);
+          left(overlay);
         }
       },
       event);
 }
 
-void register_overlay_drag_drop(platform::App app, platform::Window window) {
+void register_overlay_drag_drop(std::shared_ptr<Overlay> overlay, platform::Window window) {
   platform::Window listened = window;
-  listened.on_window_event([app = std::move(app), window = std::move(window)](const platform::WindowEvent& event) {
-    on_overlay_drag_drop(app, window, event);
-  });
+  listened.on_window_event(
+      [overlay = std::move(overlay), window = std::move(window)](const platform::WindowEvent& event) {
+        on_overlay_drag_drop(*overlay, window, event);
+      });
 }
 
-void suspend_surface_passthrough_task() {
-  const auto* slot = main_window_slot.get();
-  if (!slot) return;
-  OverlayWindow& window = **slot;
-  if (!window.set_ignore_cursor_events(false)) return;
-  auto hwnd = window.native_handle();
-  if (!hwnd) return;
-  set_child_surfaces_transparent(*hwnd, false);
-  raise_non_surface_children(*hwnd);
-}
-
-void drop_hint_reset_thread(std::uint64_t generation) {
-  x11::sleep_for(kLeaveGrace);
-  platform::post_main_thread_task([generation] { end_left_drag(generation); });
-}
-
-void end_left_drag(std::uint64_t generation) {
-  if (drag_generation.load() != generation) return;
-  drag_active.exchange(false);
-  if (!passthrough_enabled.load()) return;
-  passthrough_epoch.fetch_add(1);
-  (void)apply_passthrough_to_surfaces(true);
+void end_left_drag(Overlay& overlay, std::uint64_t generation) {
+  if (overlay.drag_generation.load() != generation) return;
+  overlay.drag_active.exchange(false);
+  if (!overlay.passthrough_enabled.load()) return;
+  overlay.passthrough_epoch.fetch_add(1);
+  (void)apply_passthrough_to_surfaces(overlay, true);
 }
 
 }  // namespace vexa

@@ -7,11 +7,8 @@
 
 #include "key_tasks.h"
 #include "keyboard_hook.h"
-#include "platform/event_loop.h"
 #include "platform/x11/hot_key.h"
 #include "platform/x_threads.h"
-#include "overlay_state.h"
-#include "passthrough_state.h"
 
 namespace vexa {
 
@@ -22,7 +19,7 @@ HotKeyAction decide_hot_key_action(const x11::KeyEvent& key, bool passthrough) {
   return HotKeyAction::none;
 }
 
-void hotkey_thread() {
+void hotkey_thread(std::shared_ptr<Overlay> overlay) {
   platform::init_x_threads();
   auto display = x11::XDisplay::open();
   if (!display) {
@@ -40,25 +37,23 @@ void hotkey_thread() {
   for (;;) {
     auto key = reader.next(std::chrono::milliseconds(-1));
     if (!key) continue;
-    if (key->keysym == x11::keysym_escape && keyboard_hook_proc(*key)) continue;
-    const platform::App* app = input_app_handle.get();
-    if (!app) continue;
-    switch (decide_hot_key_action(*key, passthrough_enabled.load())) {
+    if (key->keysym == x11::keysym_escape && keyboard_hook_proc(overlay, *key)) continue;
+    switch (decide_hot_key_action(*key, overlay->passthrough_enabled.load())) {
       case HotKeyAction::none:
         break;
       case HotKeyAction::toggle_passthrough:
-        platform::post_main_thread_task([app = *app] { toggle_passthrough_task(app); });
+        post_overlay_task(overlay, toggle_passthrough_task);
         break;
       case HotKeyAction::emergency_stop:
-        platform::post_main_thread_task([app = *app] { emergency_stop_task(app, hotkey_tile_manager); });
+        post_overlay_task(overlay, emergency_stop_task);
         break;
     }
   }
 }
 
-std::expected<void, std::string> start_hotkey_thread() {
+std::expected<void, std::string> start_hotkey_thread(std::shared_ptr<Overlay> overlay) {
   try {
-    std::thread(hotkey_thread).detach();
+    std::thread(hotkey_thread, std::move(overlay)).detach();
   } catch (const std::system_error& e) {
     return std::unexpected(std::string("cannot start the hot-key thread: ") + e.what());
   }

@@ -3,8 +3,10 @@
 // (end the program while click-through is on), grabbed on the root window.
 
 #include <expected>
+#include <memory>
 #include <string>
 
+#include "overlay.h"
 #include "platform/x11/key_events.h"
 
 namespace vexa {
@@ -22,12 +24,12 @@ HotKeyAction decide_hot_key_action(const x11::KeyEvent& key, bool passthrough);
 // "RegisterHotKey ESC failed" to standard error and the thread goes on. Then,
 // for every grabbed key: ESC first goes through the keyboard hook procedure,
 // as the hook sees a key before the hot key does; a key the hook did not
-// swallow goes to the hot-key logic, whose task is posted through
-// input_app_handle (nothing while that slot is empty). Runs until the
-// process ends; without an X connection it writes both failure lines and ends.
-void hotkey_thread();
+// swallow goes to the hot-key logic, whose task is posted to the main
+// thread. Runs until the process ends; without an X connection it writes
+// both failure lines and ends.
+void hotkey_thread(std::shared_ptr<Overlay> overlay);
 
 // Starts hotkey_thread detached; the error text when no thread can be started.
-std::expected<void, std::string> start_hotkey_thread();
+std::expected<void, std::string> start_hotkey_thread(std::shared_ptr<Overlay> overlay);
 
 }  // namespace vexa

@@ -35,11 +35,4 @@ void KeyHandoff::serve(const std::function<KeyVerdict(const x11::KeyEvent&)>& ju
   }
 }
 
-KeyHandoff& key_handoff() {
-  // Never destroyed: the hook thread waits on it until the process ends, and
-  // destroying a condition variable with a waiter blocks the exit.
-  static KeyHandoff* handoff = new KeyHandoff;
-  return *handoff;
-}
-
 }  // namespace vexa

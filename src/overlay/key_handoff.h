@@ -48,7 +48,4 @@ class KeyHandoff {
   bool verdict_ = false;
 };
 
-// The one hand-over of the process.
-KeyHandoff& key_handoff();
-
 }  // namespace vexa

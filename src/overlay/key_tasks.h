@@ -6,36 +6,29 @@
 
 #include <memory>
 
-#include "platform/app.h"
-#include "write_once_slot.h"
+#include "overlay.h"
 
 namespace vexa {
 
-class TileManager;
-
-// Destroys every tile of the manager in `managers` (none while it is empty;
-// every picture off the screen first, the players waited for at most
-// kLeavingReleaseLimit), then ends the application with status 0.
-void emergency_stop_task(platform::App app, const WriteOnceSlot<std::shared_ptr<TileManager>>& managers);
+// Destroys every tile of the overlay (every picture off the screen first, the
+// players waited for at most kLeavingReleaseLimit), then ends the
+// application with status 0. Before the overlay is open: nothing.
+void emergency_stop_task(Overlay& overlay);
 
 // Switches click-through to the opposite of its state when the task runs and,
-// when that succeeded, sends overlay:passthrough-changed with the new state
-// through `app`. A failure is dropped (no event).
-void toggle_passthrough_task(const platform::App& app);
+// when that succeeded, tells the page (overlay:passthrough-changed). A
+// failure is dropped (no event).
+void toggle_passthrough_task(Overlay& overlay);
 
 // Space: play or pause the active tile (if any), then one mpv:time-pos for it.
-void toggle_active_playback_task(const std::shared_ptr<TileManager>& manager);
+void toggle_active_playback_task(Overlay& overlay);
 // Left and Right: seek the active tile 10 s back or forward (a failure is
 // dropped), then one mpv:time-pos for it.
-void seek_back_task(const std::shared_ptr<TileManager>& manager);
-void seek_forward_task(const std::shared_ptr<TileManager>& manager);
+void seek_back_task(Overlay& overlay);
+void seek_forward_task(Overlay& overlay);
 
-// Post the tasks above for the keyboard hook, through hook_app_handle; while
-// that slot is empty nothing is posted (the manager reference is released).
-// A failed post is dropped with its task.
-void post_emergency_quit();
-void post_toggle_playback(std::shared_ptr<TileManager> manager);
-void post_seek_back(std::shared_ptr<TileManager> manager);
-void post_seek_forward(std::shared_ptr<TileManager> manager);
+// Posts `task` to the main thread for the overlay; a failed post is dropped
+// with its task.
+void post_overlay_task(std::shared_ptr<Overlay> overlay, void (*task)(Overlay&));
 
 }  // namespace vexa

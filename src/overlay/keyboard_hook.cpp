@@ -7,50 +7,47 @@
 
 #include "app_foreground.h"
 #include "key_action.h"
-#include "key_handoff.h"
 #include "key_tasks.h"
 #include "platform/event_loop.h"
 #include "platform/key_filter.h"
-#include "tile/tile_manager.h"
-#include "overlay_state.h"
-#include "passthrough_state.h"
 
 namespace vexa {
 
-KeyVerdict judge_key(const x11::KeyEvent& key) {
-  const auto* manager = hook_tile_manager.get();
+KeyVerdict judge_key(const std::shared_ptr<Overlay>& overlay, const x11::KeyEvent& key) {
+  std::shared_ptr<TileManager> tiles = overlay->tiles();
   KeyHookState state;
-  state.passthrough = passthrough_enabled.load();
-  state.emergency_stop = emergency_stop_flag.load();
-  state.foreground = [] { return app_is_foreground(); };
-  state.has_tile_manager = [manager] { return manager != nullptr; };
-  state.has_active_tile = [manager] { return active_tile_id(**manager).has_value(); };
+  state.passthrough = overlay->passthrough_enabled.load();
+  state.emergency_stop = overlay->emergency_stop_flag.load();
+  state.foreground = [&overlay] { return app_is_foreground(*overlay); };
+  state.has_tile_manager = [&tiles] { return tiles != nullptr; };
+  state.has_active_tile = [&tiles] { return active_tile_id(*tiles).has_value(); };
+  auto posting = [overlay](void (*task)(Overlay&)) { return [overlay, task] { post_overlay_task(overlay, task); }; };
   switch (decide_key_action(key, state)) {
     case KeyAction::pass:
       return {};
     case KeyAction::emergency_quit:
-      return {true, post_emergency_quit};
+      return {true, posting(emergency_stop_task)};
     case KeyAction::toggle_playback:
-      return {true, [manager = *manager] { post_toggle_playback(manager); }};
+      return {true, posting(toggle_active_playback_task)};
     case KeyAction::seek_back:
-      return {true, [manager = *manager] { post_seek_back(manager); }};
+      return {true, posting(seek_back_task)};
     case KeyAction::seek_forward:
-      return {true, [manager = *manager] { post_seek_forward(manager); }};
+      return {true, posting(seek_forward_task)};
   }
   return {};
 }
 
-bool keyboard_hook_proc(const x11::KeyEvent& key) {
-  KeyVerdict verdict = judge_key(key);
+bool keyboard_hook_proc(const std::shared_ptr<Overlay>& overlay, const x11::KeyEvent& key) {
+  KeyVerdict verdict = judge_key(overlay, key);
   if (verdict.act) verdict.act();
   return verdict.swallow;
 }
 
-void keyboard_hook_thread() {
+void keyboard_hook_thread(std::shared_ptr<Overlay> overlay) {
   std::promise<void> installed;
   auto done = installed.get_future();
-  auto sent = platform::send_to_event_loop([&installed] {
-    platform::set_key_filter([](const x11::KeyEvent& key) { return key_handoff().ask(key); });
+  auto sent = platform::send_to_event_loop([&installed, overlay] {
+    platform::set_key_filter([overlay](const x11::KeyEvent& key) { return overlay->key_handoff.ask(key); });
     installed.set_value();
   });
   bool ready = false;
@@ -62,16 +59,18 @@ void keyboard_hook_thread() {
     } catch (const std::future_error&) {
     }
   }
-  if (ready) key_handoff().serve(judge_key);
+  if (ready) overlay->key_handoff.serve([&overlay](const x11::KeyEvent& key) { return judge_key(overlay, key); });
   std::fputs("SetWindowsHookEx WH_KEYBOARD_LL failed\n", stderr);
-  keyboard_hook_running.exchange(false);
+  overlay->keyboard_hook_running.exchange(false);
 }
 
-std::expected<void, std::string> start_keyboard_hook_thread() {
+std::expected<void, std::string> start_keyboard_hook_thread(std::shared_ptr<Overlay> overlay) {
+  bool idle = false;
+  if (!overlay->keyboard_hook_running.compare_exchange_strong(idle, true)) return {};
   try {
-    std::thread(keyboard_hook_thread).detach();
+    std::thread(keyboard_hook_thread, overlay).detach();
   } catch (const std::system_error& e) {
-    keyboard_hook_running.exchange(false);
+    overlay->keyboard_hook_running.exchange(false);
     return std::unexpected(std::string("cannot start the keyboard hook thread: ") + e.what());
   }
   return {};

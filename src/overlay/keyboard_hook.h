@@ -6,24 +6,26 @@
 // the hook procedure and answers whether the key is swallowed.
 
 #include <expected>
+#include <memory>
 #include <string>
 
 #include "key_handoff.h"
+#include "overlay.h"
 #include "platform/x11/key_events.h"
 
 namespace vexa {
 
 // The hook's verdict on one key event: decide_key_action over the live state
-// (click-through, the emergency-stop setting, app_is_foreground,
-// hook_tile_manager and its active tile), and the posting of the key's task
-// as the verdict's action, not yet run. Any thread with an X connection of
-// its own (the foreground test uses the calling thread's connection).
-KeyVerdict judge_key(const x11::KeyEvent& key);
+// (click-through, the emergency-stop setting, app_is_foreground, the tile
+// manager and its active tile), and the posting of the key's task as the
+// verdict's action, not yet run. Any thread with an X connection of its own
+// (the foreground test uses the calling thread's connection).
+KeyVerdict judge_key(const std::shared_ptr<Overlay>& overlay, const x11::KeyEvent& key);
 
 // judge_key, then its action at once: the key's task is posted. Answers true
 // when the key is swallowed. For the keys that reach the program through its
 // hot keys, with no verdict to wait for.
-bool keyboard_hook_proc(const x11::KeyEvent& key);
+bool keyboard_hook_proc(const std::shared_ptr<Overlay>& overlay, const x11::KeyEvent& key);
 
 // Thread body: installs the key filter on the main thread and then serves it,
 // judging each key event that the filter hands over (judge_key) for the rest
@@ -31,12 +33,12 @@ bool keyboard_hook_proc(const x11::KeyEvent& key);
 // When the filter cannot be installed (the event loop is gone) it writes
 // "SetWindowsHookEx WH_KEYBOARD_LL failed" to standard error, clears
 // keyboard_hook_running and ends.
-void keyboard_hook_thread();
+void keyboard_hook_thread(std::shared_ptr<Overlay> overlay);
 
-// Starts keyboard_hook_thread detached. The caller has switched
-// keyboard_hook_running from false to true and filled main_hwnd_slot,
-// hook_app_handle and hook_tile_manager. When no thread can be started the
-// flag is cleared again and the error comes back as text.
-std::expected<void, std::string> start_keyboard_hook_thread();
+// Starts keyboard_hook_thread detached, unless one runs already
+// (keyboard_hook_running is switched from false to true first). When no
+// thread can be started the flag is cleared again and the error comes back
+// as text.
+std::expected<void, std::string> start_keyboard_hook_thread(std::shared_ptr<Overlay> overlay);
 
 }  // namespace vexa

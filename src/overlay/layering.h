@@ -1,55 +1,46 @@
 #pragma once
-// Layering of the overlay's native children: the tiles' child surfaces stay
-// beneath every other child (the page's windows), so the page is drawn and
-// takes input above the videos. Each operation asks the server once for the
-// overlay's direct children, on the calling thread's own X connection; the
-// surfaces the program knows (the live tile surface list and those it is
-// handed) are told apart without asking, and only the class of any other
-// child is read. What an operation changes goes out in one batch with a
-// single wait for the server. Failed X calls are ignored (a window may vanish
-// meanwhile); without an X connection the operations do nothing.
+// The overlay's native children: the tiles' surfaces stay beneath every
+// other child (the page's windows), so the page is drawn and takes input
+// above the videos. The program made every tile surface itself and knows
+// them, so stacking, input transparency and hiding touch those windows alone,
+// each change in one batch with a single wait for the server, and never ask
+// the server what the overlay holds. Only removing strays (windows the
+// program does not own) reads the overlay's children. Failed X calls are
+// ignored (a window may vanish meanwhile).
 
 #include <optional>
 #include <span>
-#include <vector>
+#include <string_view>
 
+#include "platform/x11/child_surface.h"
 #include "platform/x11/window_id.h"
+#include "platform/x11/x_display.h"
 
 namespace vexa {
 
-// What one change does to the overlay's children, in this order: drop
-// zones hidden and destroyed; the child surfaces not in `keep` hidden and
-// destroyed; every surface's input transparency set to `transparent`; the
-// children restacked as raise_non_surface_children(parent, lowest) does.
-// Each part only when asked for; the server is asked for the children once.
-struct ChildWindowsChange {
-  bool remove_drop_zones = false;
-  std::optional<std::vector<x11::WindowId>> keep;
-  std::optional<bool> transparent;
-  bool restack = false;
-  std::vector<x11::WindowId> lowest;
-};
-void change_child_windows(x11::WindowId parent, const ChildWindowsChange& change);
+// Class (WM_CLASS res_class) of every tile's child surface.
+inline constexpr std::string_view kChildSurfaceClass = x11::child_surface_class;
+// Class of stray drop-zone windows: never created by this program, only
+// removed wherever the overlay is tidied.
+inline constexpr std::string_view kDropZoneClass = "VexaPlayerQZVExplorerDropZone";
 
-// Makes every child surface input-transparent (on) or takes input again
-// (off); other windows are left alone.
-void set_child_surfaces_transparent(x11::WindowId parent, bool on);
+// Lowers each of `top_first` beneath all its siblings in turn: they end in
+// that order, the first highest, beneath every other child of their parent,
+// and the other children keep their order.
+void stack_beneath_siblings(x11::XDisplay& display, std::span<const x11::WindowId> top_first);
 
-// Raises every child that is not a child surface above all the surfaces,
-// one by one from the top down (which reverses their order among
-// themselves). The surfaces keep their order beneath them, except that
-// `lowest` (surfaces, top first) go beneath all the others in that order.
-// Nothing is sent when the children already stand so.
-void raise_non_surface_children(x11::WindowId parent, std::span<const x11::WindowId> lowest = {});
+// Every window of `surfaces` takes no pointer input (on) or takes it again.
+void set_surfaces_transparent(x11::XDisplay& display, std::span<const x11::WindowId> surfaces, bool on);
 
-// Hides every child surface (each unmap done by the server before this
-// returns), so no tile's picture is left on the screen.
-void hide_child_surfaces(x11::WindowId parent);
+// Unmaps every window of `surfaces`, each unmap done by the server before
+// this returns, so no tile's picture is left on the screen.
+void hide_windows(x11::XDisplay& display, std::span<const x11::WindowId> surfaces);
 
-// Hides and destroys every child surface that is not in `keep`.
-void destroy_orphan_child_surfaces(x11::WindowId parent, const std::vector<x11::WindowId>& keep);
-
-// Hides and destroys every drop-zone window.
-void destroy_drop_zones(x11::WindowId parent);
+// Hides and destroys, among the direct children of `parent`, the drop zones
+// (when `drop_zones`) and the tile surfaces not in `keep` (when given). The
+// server is asked once for the children; the class is read only of those
+// not in `keep`. Everything that goes goes in one batch.
+void remove_strays(x11::XDisplay& display, x11::WindowId parent, bool drop_zones,
+                   std::optional<std::span<const x11::WindowId>> keep);
 
 }  // namespace vexa

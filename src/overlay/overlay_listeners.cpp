@@ -2,11 +2,8 @@
 
 #include <variant>
 
-#include "ipc/events.h"
 #include "overlay_screen.h"
-#include "overlay_state.h"
-#include "tile/tile_layout.h"
-#include "tile/tile_manager.h"
+#include "tile/tile_placement.h"
 
 namespace vexa {
 namespace {
@@ -25,21 +22,20 @@ void on_overlay_layout_event(platform::Window& window, const platform::WindowEve
   if (relevant) (void)window.set_decorations(false);
 }
 
-void on_overlay_scale_store(platform::Window& window, const platform::WindowEvent& event) {
+void on_overlay_scale_store(Overlay& overlay, platform::Window& window, const platform::WindowEvent& event) {
   if (!is_resize_or_rescale(event)) return;
-  if (auto scale = window.scale_factor()) store_overlay_scale(*scale);
+  if (auto scale = window.scale_factor()) overlay.overlay_scale.exchange(*scale);
 }
 
-void on_overlay_screen_change(const platform::App& app, platform::Window& window, TileManager& manager,
-                              const platform::WindowEvent& event) {
+void on_overlay_screen_change(Overlay& overlay, platform::Window& window, const platform::WindowEvent& event) {
   if (!is_resize_or_rescale(event)) return;
+  auto tiles = overlay.tiles();
   auto monitor = window.current_monitor();
   auto scale = window.scale_factor();
-  if (!monitor || !scale) return;
+  if (!tiles || !monitor || !scale) return;
   const ScreenSize size = logical_screen_size(*monitor);
-  relayout_tiles(manager, size.width, size.height, *scale);
-  const EventMessage message = screen_changed_event(size);
-  (void)app.emit(message.name, message.payload);
+  relayout_tiles(*tiles, size.width, size.height, *scale);
+  overlay.events().screen_changed(size);
 }
 
 void register_overlay_layout_listener(platform::Window window) {
@@ -48,19 +44,20 @@ void register_overlay_layout_listener(platform::Window window) {
       [window = std::move(window)](const platform::WindowEvent& event) mutable { on_overlay_layout_event(window, event); });
 }
 
-void register_overlay_scale_store(platform::Window window) {
+void register_overlay_scale_store(std::shared_ptr<Overlay> overlay, platform::Window window) {
   platform::Window listened = window;
   listened.on_window_event(
-      [window = std::move(window)](const platform::WindowEvent& event) mutable { on_overlay_scale_store(window, event); });
+      [overlay = std::move(overlay), window = std::move(window)](const platform::WindowEvent& event) mutable {
+        on_overlay_scale_store(*overlay, window, event);
+      });
 }
 
-void register_overlay_screen_change(platform::App app, platform::Window window,
-                                    std::shared_ptr<TileManager> manager) {
+void register_overlay_screen_change(std::shared_ptr<Overlay> overlay, platform::Window window) {
   platform::Window listened = window;
-  listened.on_window_event([app = std::move(app), window = std::move(window),
-                            manager = std::move(manager)](const platform::WindowEvent& event) mutable {
-    on_overlay_screen_change(app, window, *manager, event);
-  });
+  listened.on_window_event(
+      [overlay = std::move(overlay), window = std::move(window)](const platform::WindowEvent& event) mutable {
+        on_overlay_screen_change(*overlay, window, event);
+      });
 }
 
 }  // namespace vexa

@@ -5,13 +5,11 @@
 
 #include <memory>
 
-#include "platform/app.h"
+#include "overlay.h"
 #include "platform/window.h"
 #include "platform/window_event.h"
 
 namespace vexa {
-
-class TileManager;
 
 // Resized, Moved and Focused(true): switches the window's decorations off
 // again (a window manager may have put them back). Anything else: nothing.
@@ -19,19 +17,17 @@ void on_overlay_layout_event(platform::Window& window, const platform::WindowEve
 
 // Resized and ScaleFactorChanged: overlay_scale := the window's scale factor
 // as reported (not floored); a failed query keeps the old value.
-void on_overlay_scale_store(platform::Window& window, const platform::WindowEvent& event);
+void on_overlay_scale_store(Overlay& overlay, platform::Window& window, const platform::WindowEvent& event);
 
-// Resized and ScaleFactorChanged: lays the tiles out for the monitor the
+// Resized and ScaleFactorChanged: lays the overlay's tiles out for the monitor the
 // window is on (logical size, see logical_screen_size) at the window's scale
 // factor, then sends overlay:screen-changed with that size. When either
 // query fails nothing is laid out or sent.
-void on_overlay_screen_change(const platform::App& app, platform::Window& window, TileManager& manager,
-                              const platform::WindowEvent& event);
+void on_overlay_screen_change(Overlay& overlay, platform::Window& window, const platform::WindowEvent& event);
 
 // Registration of each on `window`; the listener keeps its own handles.
 void register_overlay_layout_listener(platform::Window window);
-void register_overlay_scale_store(platform::Window window);
-void register_overlay_screen_change(platform::App app, platform::Window window,
-                                    std::shared_ptr<TileManager> manager);
+void register_overlay_scale_store(std::shared_ptr<Overlay> overlay, platform::Window window);
+void register_overlay_screen_change(std::shared_ptr<Overlay> overlay, platform::Window window);
 
 }  // namespace vexa

@@ -1,26 +1,21 @@
 #include "overlay_open.h"
 
-#include <atomic>
-#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "cursor_watcher.h"
 #include "framework_overlay_window.h"
-#include "ipc/events.h"
 #include "hot_keys.h"
 #include "keyboard_hook.h"
 #include "layering.h"
-#include "app/run_app.h"
 #include "file_drop.h"
 #include "overlay_listeners.h"
 #include "overlay_screen.h"
-#include "overlay_state.h"
 #include "platform/overlay_compositing.h"
-#include "tile/tile_geometry.h"
-#include "tile/tile_manager.h"
+#include "platform/x11/thread_display.h"
 #include "tile/tile_status.h"
+#include "window_icon.h"
 
 namespace vexa {
 namespace {
@@ -54,47 +49,25 @@ Result fit_to_monitor(platform::Window& window) {
   return window.set_position(m.x / s, m.y / s);
 }
 
-// The poller's sink: one mpv:time-pos per status; a failed send is dropped.
-TileStatusSink time_pos_sink(platform::App app) {
-  return [app = std::move(app)](const TileStatus& status) {
-    const EventMessage message = tile_status_event(status);
-    (void)app.emit(message.name, message.payload);
-  };
-}
-
-Result start_tile_progress_poller(platform::App app, std::shared_ptr<TileManager> manager) {
+Result start_tile_progress_poller(const std::shared_ptr<Overlay>& overlay) {
+  // One mpv:time-pos per status.
+  TileStatusSink sink = [overlay](const TileStatus& status) { overlay->events().tile_status(status); };
   try {
-    std::thread(tile_progress_poller, time_pos_sink(std::move(app)), std::move(manager)).detach();
+    std::thread(tile_progress_poller, std::move(sink), overlay->tiles()).detach();
   } catch (const std::system_error& error) {
     return std::unexpected(std::string("tile status poller: ") + error.what());
   }
   return {};
 }
 
-// Only one keyboard hook thread at a time; its slots are filled just before
-// it starts. A window without a usable handle gets no hook (dropped).
-Result start_keyboard_hook(const platform::App& app, const platform::Window& window,
-                           const std::shared_ptr<TileManager>& manager) {
-  bool idle = false;
-  if (!keyboard_hook_running.compare_exchange_strong(idle, true)) return {};
-  auto xid = overlay_xid(window);
-  if (!xid) {
-    keyboard_hook_running.exchange(false);
-    return {};
-  }
-  main_hwnd_slot.offer(*xid);
-  hook_app_handle.offer(app);
-  hook_tile_manager.offer(manager);
-  return start_keyboard_hook_thread();
-}
-
 }  // namespace
 
-std::expected<void, std::string> open_overlay_window(const platform::App& app, platform::Window& window) {
+std::expected<void, std::string> open_overlay_window(const std::shared_ptr<Overlay>& overlay,
+                                                     const platform::App& app, platform::Window& window) {
   if (auto done = strip_chrome(window); !done) return done;
   if (auto done = fit_to_monitor(window); !done) return done;
-  if (auto done = set_embedded_window_icon(window); !done) return done;
-  register_overlay_drag_drop(app, window);
+  if (auto done = config::set_embedded_window_icon(window); !done) return done;
+  register_overlay_drag_drop(overlay, window);
   register_overlay_layout_listener(window);
 
   auto xid = overlay_xid(window);
@@ -105,30 +78,26 @@ std::expected<void, std::string> open_overlay_window(const platform::App& app, p
   auto reported_scale = window.scale_factor();
   const double scale = reported_scale ? floor_scale(*reported_scale) : 1.0;
 
-  auto manager = std::make_shared<TileManager>(*xid, scale, ScreenRect{0, 0, screen.width, screen.height});
-  // The first registered manager stays the one commands find.
-  platform::App registry = app;
-  registry.manage<TileManager>(manager);
-  if (auto reported = window.scale_factor()) store_overlay_scale(*reported);
-  hotkey_tile_manager.offer(manager);
-  register_overlay_scale_store(window);
-  main_window_slot.offer(std::make_shared<FrameworkOverlayWindow>(window));
-  input_app_handle.offer(app);
-  destroy_drop_zones(*xid);
+  // The first opening stays the one commands find.
+  overlay->adopt(std::make_shared<FrameworkOverlayWindow>(window), *xid, scale,
+                 ScreenRect{0, 0, screen.width, screen.height}, app);
+  if (auto reported = window.scale_factor()) overlay->overlay_scale.exchange(*reported);
+  register_overlay_scale_store(overlay, window);
+  if (x11::XDisplay* display = x11::thread_x_display()) remove_strays(*display, *xid, true, std::nullopt);
 
-  if (auto started = start_hotkey_thread(); !started) return started;
-  if (auto started = start_passthrough_cursor_watcher(); !started) return started;
-  if (auto started = start_keyboard_hook(app, window, manager); !started) return started;
-  register_overlay_screen_change(app, window, manager);
-  return start_tile_progress_poller(app, std::move(manager));
+  if (auto started = start_hotkey_thread(overlay); !started) return started;
+  if (auto started = start_passthrough_cursor_watcher(overlay); !started) return started;
+  if (auto started = start_keyboard_hook_thread(overlay); !started) return started;
+  register_overlay_screen_change(overlay, window);
+  return start_tile_progress_poller(overlay);
 }
 
 void run_overlay_setup_task(OverlaySetupTask task) {
-  SetupAnswer outcome = open_overlay_window(task.app, task.window);
+  SetupAnswer outcome = open_overlay_window(task.overlay, task.app, task.window);
   if (outcome) outcome = platform::composite_children_when_viewable(task.window);
   if (outcome) outcome = task.window.show();
   if (outcome) outcome = task.window.set_focus();
-  (void)task.answer.send(std::move(outcome));
+  task.answer.set_value(std::move(outcome));
 }
 
 }  // namespace vexa

@@ -1,74 +1,80 @@
 #include "passthrough.h"
 
+#include <vector>
+
 #include "layering.h"
-#include "overlay_state.h"
-#include "passthrough_state.h"
-#include "tile_surface_list.h"
+#include "platform/x11/thread_display.h"
+#include "tile/tile_stacking.h"
 
 namespace vexa {
-
 namespace {
 
-OverlayWindow* overlay_window() {
-  auto* slot = main_window_slot.get();
-  return slot ? slot->get() : nullptr;
+std::unexpected<std::string> not_open() { return std::unexpected(std::string(kMainWindowNotInitialized)); }
+
+// The tiles' surfaces beneath the page's windows, in the tiles' order.
+void push_surfaces_beneath_page(const Overlay::Opened& opened) { (void)restack_tiles(*opened.tiles); }
+
+void set_transparent(std::span<const x11::WindowId> surfaces, bool on) {
+  if (x11::XDisplay* display = x11::thread_x_display()) set_surfaces_transparent(*display, surfaces, on);
+}
+
+void remove(const Overlay::Opened& opened, bool drop_zones, std::optional<std::span<const x11::WindowId>> keep) {
+  if (x11::XDisplay* display = x11::thread_x_display()) remove_strays(*display, opened.xid, drop_zones, keep);
 }
 
 }  // namespace
 
-std::expected<void, std::string> reapply_undecorated() {
-  OverlayWindow* window = overlay_window();
-  if (!window) return std::unexpected(std::string(kMainWindowNotInitialized));
-  return window->set_decorations(false);
+std::expected<void, std::string> reapply_undecorated(Overlay& overlay) {
+  const Overlay::Opened* opened = overlay.opened();
+  if (!opened) return not_open();
+  return opened->window->set_decorations(false);
 }
 
-std::expected<void, std::string> apply_passthrough_flag(bool on) {
-  passthrough_enabled.exchange(on);
-  passthrough_epoch.fetch_add(1);
-  drag_active.exchange(false);
-  OverlayWindow* window = overlay_window();
-  if (window) {
-    if (auto hwnd = window->native_handle()) destroy_drop_zones(*hwnd);
-  }
-  if (auto applied = apply_passthrough_to_surfaces(on); !applied) return applied;
-  if (on) {
-    std::vector<x11::WindowId> snapshot = child_surface_snapshot();
-    if (window) {
-      if (auto hwnd = window->native_handle()) {
-        change_child_windows(*hwnd, {.keep = snapshot, .restack = true});
-      }
-    }
+std::expected<void, std::string> apply_passthrough_flag(Overlay& overlay, bool on) {
+  overlay.passthrough_enabled.exchange(on);
+  overlay.passthrough_epoch.fetch_add(1);
+  overlay.drag_active.exchange(false);
+  const Overlay::Opened* opened = overlay.opened();
+  if (opened) remove(*opened, true, std::nullopt);
+  if (auto applied = apply_passthrough_to_surfaces(overlay, on); !applied) return applied;
+  if (on && opened) {
+    const std::vector<x11::WindowId> keep = known_surfaces(overlay);
+    remove(*opened, false, keep);
+    push_surfaces_beneath_page(*opened);
   }
   return {};
 }
 
-std::expected<void, std::string> apply_passthrough_to_surfaces(bool on) {
-  OverlayWindow* window = overlay_window();
-  if (!window) return std::unexpected(std::string(kMainWindowNotInitialized));
-  if (auto sent = window->set_ignore_cursor_events(on); !sent) return sent;
-  if (auto hwnd = window->native_handle()) set_child_surfaces_transparent(*hwnd, on);
-  if (auto undecorated = reapply_undecorated(); !undecorated) return undecorated;
-  if (auto hwnd = window->native_handle()) {
-    raise_non_surface_children(*hwnd);
-  }
+std::expected<void, std::string> apply_passthrough_to_surfaces(Overlay& overlay, bool on) {
+  const Overlay::Opened* opened = overlay.opened();
+  if (!opened) return not_open();
+  if (auto sent = opened->window->set_ignore_cursor_events(on); !sent) return sent;
+  set_transparent(known_surfaces(overlay), on);
+  if (auto undecorated = reapply_undecorated(overlay); !undecorated) return undecorated;
+  push_surfaces_beneath_page(*opened);
   return {};
 }
 
-std::expected<void, std::string> refresh_child_windows(const std::vector<x11::WindowId>& keep) {
-  const bool on = passthrough_enabled.load();
-  OverlayWindow* window = overlay_window();
-  if (!window) return std::unexpected(std::string(kMainWindowNotInitialized));
+std::expected<void, std::string> refresh_child_windows(Overlay& overlay, std::span<const x11::WindowId> keep) {
+  const bool on = overlay.passthrough_enabled.load();
+  const Overlay::Opened* opened = overlay.opened();
+  if (!opened) return not_open();
   if (!on) {
-    if (auto sent = window->set_ignore_cursor_events(false); !sent) return sent;
+    if (auto sent = opened->window->set_ignore_cursor_events(false); !sent) return sent;
   }
-  if (auto hwnd = window->native_handle()) {
-    change_child_windows(*hwnd, {.remove_drop_zones = true,
-                                 .keep = keep,
-                                 .transparent = on ? std::nullopt : std::optional<bool>(false),
-                                 .restack = true});
-  }
-  if (!on) return reapply_undecorated();
+  remove(*opened, true, keep);
+  if (!on) set_transparent(keep, false);
+  push_surfaces_beneath_page(*opened);
+  if (!on) return reapply_undecorated(overlay);
   return {};
+}
+
+void suspend_surface_passthrough_task(Overlay& overlay) {
+  const Overlay::Opened* opened = overlay.opened();
+  if (!opened) return;
+  if (!opened->window->set_ignore_cursor_events(false)) return;
+  set_transparent(known_surfaces(overlay), false);
+  push_surfaces_beneath_page(*opened);
 }
 
 }  // namespace vexa

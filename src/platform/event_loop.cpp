@@ -55,6 +55,16 @@ std::expected<void, MainThreadTask> post_event_loop_proxy(MainThreadTask task) {
   return {};
 }
 
+void post_main_thread_task_after(std::chrono::milliseconds delay, MainThreadTask task) {
+  (void)detail::loop_state().queue_unless_gone([&] {
+    GSource *source = g_timeout_source_new(static_cast<guint>(delay.count()));
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(source, run_boxed_task, new MainThreadTask(std::move(task)), free_boxed_task);
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
+  });
+}
+
 bool post_exit_request(int code) {
   return post_event_loop_proxy([code] { detail::loop_state().request_exit(code); }).has_value();
 }

@@ -2,6 +2,7 @@
 // other code hands work to it. Every window and webview belongs to that thread.
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <string>
@@ -31,6 +32,10 @@ void post_main_thread_task(MainThreadTask task);
 // Always queues the task, also on the event-loop thread (never runs inline).
 // Fails only when the loop is gone, handing the task back.
 std::expected<void, MainThreadTask> post_event_loop_proxy(MainThreadTask task);
+
+// Runs `task` on the event-loop thread once `delay` has passed (a timer of
+// the loop, no thread of its own). Dropped when the loop is gone by then.
+void post_main_thread_task_after(std::chrono::milliseconds delay, MainThreadTask task);
 
 // Queues an exit request: when the loop reaches it, the loop ends and the
 // application's run returns `code`. False when the loop is gone (nothing queued).

@@ -1,9 +1,7 @@
 #pragma once
-// The one rule for event names, kept by the framework's delivery and by
-// senders that refuse a bad name before handing an event over: letters and
+// The rule for event names that the framework's delivery keeps: letters and
 // digits of any script, '-', '/', ':' and '_'; the empty name passes, a name
-// that is not UTF-8 does not. Header-only (GLib alone), so code built without
-// the framework can keep the same rule.
+// that is not UTF-8 does not.
 
 #include <glib.h>
 

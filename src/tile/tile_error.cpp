@@ -19,4 +19,14 @@ std::string TileError::text() const {
   return std::visit(Render{}, kind);
 }
 
+std::expected<void, TileError> as_tile_result(std::expected<void, MpvCallError> done) {
+  if (!done) return std::unexpected(TileError::mpv(std::move(done).error()));
+  return {};
+}
+
+std::expected<void, TileError> as_tile_result(std::expected<void, LibmpvError> done) {
+  if (!done) return std::unexpected(TileError::mpv(MpvCallError::from_library(done.error())));
+  return {};
+}
+
 }  // namespace vexa

@@ -1,6 +1,7 @@
 #pragma once
 // The error of every tile operation, shown to the page as its text.
 
+#include <expected>
 #include <string>
 #include <variant>
 
@@ -31,5 +32,9 @@ struct TileError {
 
   std::string text() const;
 };
+
+// A libmpv layer outcome as a tile operation's: its failure becomes Mpv.
+std::expected<void, TileError> as_tile_result(std::expected<void, MpvCallError> done);
+std::expected<void, TileError> as_tile_result(std::expected<void, LibmpvError> done);
 
 }  // namespace vexa

@@ -60,12 +60,13 @@ std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::str
 // so that no pruning takes it for a stray.
 class OpeningMark {
  public:
-  explicit OpeningMark(x11::WindowId surface);
+  OpeningMark(TileManager& manager, x11::WindowId surface);
   OpeningMark(OpeningMark&& other) noexcept;
   OpeningMark& operator=(OpeningMark&&) = delete;
   ~OpeningMark();
 
  private:
+  TileManager* manager_;
   x11::WindowId surface_;
 };
 
@@ -111,18 +112,16 @@ std::expected<void, TileError> configure_tile_player(MpvPlayer& player, x11::Win
 
 // Unregisters the tile (map, z_order; the most recent remaining tile of
 // z_order becomes active when it was the active one), tears it down, restacks
-// and prunes, counts a click-through change, ends any drag, refreshes the
-// overlay's children, and with no tile left re-applies the current
-// click-through state. Error: NotFound (nothing changes).
+// and prunes, then tells the host (tiles_removed), saying whether any tile is
+// left. Error: NotFound (nothing changes).
 std::expected<void, TileError> destroy_tile(TileManager& manager, const std::string& id);
 
 // Removes every tile at once: every tile surface of the overlay (those of
 // tiles still being created too) is hidden first, then every tile is
 // unregistered and the players are released side by side on workers, each
-// tile's surface destroyed once its player has let go; then, once, what
-// destroy_tile does after a teardown (pruning, a click-through change
-// counted, any drag ended, the children refreshed, the current click-through
-// state applied again). Waits for every player, or at most `limit`: a tile
+// tile's surface destroyed once its player has let go; then, once, the
+// surfaces are pruned and the host is told that no tile is left. With no
+// tile at all, nothing but the hiding is done. Waits for every player, or at most `limit`: a tile
 // whose player is not released by then keeps its hidden surface until the
 // process ends (for leaving the application, which must end in a bounded
 // time however many tiles there are).
@@ -130,9 +129,5 @@ void destroy_all_tiles(TileManager& manager, std::optional<std::chrono::millisec
 
 // How long leaving the application waits for the tiles' players.
 inline constexpr std::chrono::milliseconds kLeavingReleaseLimit{1000};
-
-// Makes the tile active, moves it to the end of z_order and restacks.
-// Error: NotFound (nothing changes).
-std::expected<void, TileError> activate_tile(TileManager& manager, const std::string& id);
 
 }  // namespace vexa

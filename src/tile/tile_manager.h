@@ -1,13 +1,14 @@
 #pragma once
-// The registry of the tiles on one overlay. Shared by reference (the overlay
-// opening creates it; commands, key tasks, listeners and the status poller
-// hold copies of the reference).
+// The registry of the tiles on one overlay, and the tile rules: creation and
+// removal, activation and stacking, placement, the view, playback, the A-B
+// loop and status sampling each have a header of their own beside this one.
+// Shared by reference: the overlay creates it when it opens; commands, key
+// tasks, listeners and the status poller reach it through the overlay.
 //
 // Mutex order: z_order before active_id; tile_map before active_id and before
 // screen_rect; active_id always innermost; tile_map and z_order never held
-// together. Every libmpv call on a registered tile's player is made with
-// tile_map held. None of these is held while the live tile surface list is
-// locked.
+// together; opening_surfaces and left_to_process_end are only ever held alone. Every libmpv call on a
+// registered tile's player is made with tile_map held.
 
 #include <atomic>
 #include <cstdint>
@@ -15,11 +16,14 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "guarded.h"
 #include "platform/x11/window_id.h"
+#include "surface_host.h"
 #include "tile.h"
+#include "tile_error.h"
 #include "tile_geometry.h"
 
 namespace vexa {
@@ -33,28 +37,41 @@ using TileMap = std::unordered_map<std::string, std::unique_ptr<Tile>>;
 
 class TileManager {
  public:
-  // `scale` is stored floored at 0.01 (not a number: 0.01).
-  TileManager(x11::WindowId overlay, double scale, ScreenRect screen);
+  // `scale` is stored floored at 0.01 (not a number: 0.01). The host must
+  // outlive the manager.
+  TileManager(SurfaceHost& host, double scale, ScreenRect screen);
   TileManager(const TileManager&) = delete;
   TileManager& operator=(const TileManager&) = delete;
+
+  SurfaceHost& host() const { return host_; }
 
   // Order of activation, which is the stacking order of the surfaces: the
   // last element is the most recently activated, on top.
   Guarded<std::vector<std::string>> z_order;
   Guarded<std::optional<std::string>> active_id;
-  // Parent of every tile surface.
-  const x11::WindowId overlay_hwnd;
+  Guarded<TileMap> tile_map;
+  Guarded<ScreenRect> screen_rect;
+  // The surfaces of tiles still being created: no tile owns them yet, but
+  // they are no strays.
+  Guarded<std::vector<x11::WindowId>> opening_surfaces;
+  // Tiles whose player was still shutting down when leaving stopped waiting
+  // for it: their (hidden) surfaces must outlive the player, so they stay
+  // until the process ends, which follows at once.
+  Guarded<std::vector<std::unique_ptr<Tile>>> left_to_process_end;
 
   // Physical pixels per logical pixel, never below 0.01.
   double scale() const;
   // Stores floor_scale(value) by atomic exchange.
   void store_scale(double value);
 
-  Guarded<TileMap> tile_map;
-  Guarded<ScreenRect> screen_rect;
+  // Surfaces are named "vexaplayerqzv-child-{n}"; n counts every surface this
+  // manager made, from 0.
+  std::uint64_t next_surface_number() { return surface_numbers_.fetch_add(1); }
 
  private:
+  SurfaceHost& host_;
   std::atomic<std::uint64_t> scale_bits_;
+  std::atomic<std::uint64_t> surface_numbers_{0};
 };
 
 // A copy of active_id, taken under its mutex.
@@ -62,5 +79,20 @@ std::optional<std::string> active_tile_id(TileManager& manager);
 
 // The tile registered under `id` in a locked map, or nullptr.
 Tile* find_tile(TileMap& tiles, const std::string& id);
+
+// Every tile surface that exists for the manager: those of the registered
+// tiles (in the map's order), of tiles still being created and of tiles left
+// to the process's end.
+std::vector<x11::WindowId> tile_surfaces(TileManager& manager);
+
+// Calls `body(tile)` with the tile map locked; NotFound {id} when no tile has
+// that identifier (nothing runs). `body` returns std::expected<T, TileError>.
+template <class Body>
+auto with_tile(TileManager& manager, const std::string& id, Body&& body) -> decltype(body(std::declval<Tile&>())) {
+  auto tiles = manager.tile_map.lock();
+  Tile* tile = find_tile(*tiles, id);
+  if (!tile) return std::unexpected(TileError::not_found(id));
+  return std::forward<Body>(body)(*tile);
+}
 
 }  // namespace vexa

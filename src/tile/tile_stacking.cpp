@@ -1,13 +1,23 @@
 #include "tile_stacking.h"
 
 #include <algorithm>
-#include <string>
-#include <utility>
-
-#include "overlay/layering.h"
-#include "overlay/tile_surface_list.h"
+#include <vector>
 
 namespace vexa {
+
+std::expected<void, TileError> activate_tile(TileManager& manager, const std::string& id) {
+  {
+    auto tiles = manager.tile_map.lock();
+    if (!find_tile(*tiles, id)) return std::unexpected(TileError::not_found(id));
+  }
+  *manager.active_id.lock() = id;
+  {
+    auto order = manager.z_order.lock();
+    if (auto it = std::ranges::find(*order, id); it != order->end()) order->erase(it);
+    order->push_back(id);
+  }
+  return restack_tiles(manager);
+}
 
 std::expected<void, TileError> restack_tiles(TileManager& manager) {
   // Taken before the tile map: the two are never locked together.
@@ -24,28 +34,13 @@ std::expected<void, TileError> restack_tiles(TileManager& manager) {
       Tile* tile = find_tile(*tiles, *id);
       if (!tile || !tile->surface) continue;
       const x11::WindowId surface = tile->surface.id();
-      if (std::find(top_first.begin(), top_first.end(), surface) == top_first.end()) top_first.push_back(surface);
+      if (std::ranges::find(top_first, surface) == top_first.end()) top_first.push_back(surface);
     }
   }
-  // Beneath all the overlay's other children, the first highest.
-  raise_non_surface_children(manager.overlay_hwnd, top_first);
+  manager.host().stack_surfaces(top_first);
   return {};
 }
 
-void prune_tile_surfaces(TileManager& manager) {
-  std::vector<x11::WindowId> keep = list_tile_surfaces(manager);
-  store_tile_surfaces(std::move(keep));
-  // The surfaces of tiles still being created are no strays either.
-  destroy_orphan_child_surfaces(manager.overlay_hwnd, child_surface_snapshot());
-}
-
-std::vector<x11::WindowId> list_tile_surfaces(TileManager& manager) {
-  std::vector<x11::WindowId> surfaces;
-  auto tiles = manager.tile_map.lock();
-  for (const auto& [id, tile] : *tiles) {
-    if (tile->surface) surfaces.push_back(tile->surface.id());
-  }
-  return surfaces;
-}
+void prune_tile_surfaces(TileManager& manager) { manager.host().remove_stray_surfaces(tile_surfaces(manager)); }
 
 }  // namespace vexa

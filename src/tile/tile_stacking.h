@@ -1,15 +1,19 @@
 #pragma once
-// Stacking of the tiles' surfaces beneath the page, and removal of surfaces
-// no tile owns. Call with none of the manager's mutexes held.
+// Which tile is active, and the stacking of the tiles' surfaces beneath the
+// page: the most recently activated tile is on top. Call with none of the
+// manager's mutexes held.
 
 #include <expected>
-#include <vector>
+#include <string>
 
-#include "platform/x11/window_id.h"
 #include "tile_error.h"
 #include "tile_manager.h"
 
 namespace vexa {
+
+// Makes the tile active, moves it to the end of z_order and restacks.
+// Error: NotFound (nothing changes).
+std::expected<void, TileError> activate_tile(TileManager& manager, const std::string& id);
 
 // With no tile: nothing at all. Otherwise the surfaces are stacked in the
 // order of z_order, the most recently activated (the active tile) highest,
@@ -18,12 +22,8 @@ namespace vexa {
 // is the frame that takes the press. Never fails.
 std::expected<void, TileError> restack_tiles(TileManager& manager);
 
-// The live tile surface list becomes list_tile_surfaces, and every child
-// surface of the overlay neither in it nor in creation is hidden and
-// destroyed.
+// Every tile surface of the overlay that belongs to no tile, registered or in
+// creation, is hidden and destroyed.
 void prune_tile_surfaces(TileManager& manager);
-
-// The surfaces of the tiles that have one, in the tile map's order.
-std::vector<x11::WindowId> list_tile_surfaces(TileManager& manager);
 
 }  // namespace vexa

@@ -6,13 +6,17 @@
 // calls this there; the body answers `responder` exactly once: null on
 // success (also when "main" already existed), or the error text
 // ("multi player window config missing", the framework's build or post
-// error, the overlay set-up's error, or "receiving on a closed channel").
+// error, the overlay set-up's error, or "receiving on a closed channel" when
+// the set-up task went without answering).
 
+#include <memory>
+
+#include "overlay/overlay.h"
 #include "platform/app.h"
 #include "platform/invocation.h"
 
 namespace vexa {
 
-void launch_multi_body(platform::App app, platform::Responder responder);
+void launch_multi_body(std::shared_ptr<Overlay> overlay, platform::App app, platform::Responder responder);
 
 }  // namespace vexa

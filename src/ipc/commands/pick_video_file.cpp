@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "overlay/overlay_state.h"
 
 namespace vexa {
 namespace {
@@ -15,10 +14,13 @@ const std::vector<std::string> kAudioExtensions{"mp3", "wav", "flac", "ogg",  "o
 // the wait ends.
 class DialogOpenFlag {
  public:
-  DialogOpenFlag() { dialog_open.exchange(true); }
-  ~DialogOpenFlag() { dialog_open.exchange(false); }
+  explicit DialogOpenFlag(Overlay& overlay) : overlay_(overlay) { overlay_.dialog_open.exchange(true); }
+  ~DialogOpenFlag() { overlay_.dialog_open.exchange(false); }
   DialogOpenFlag(const DialogOpenFlag&) = delete;
   DialogOpenFlag& operator=(const DialogOpenFlag&) = delete;
+
+ private:
+  Overlay& overlay_;
 };
 
 }  // namespace
@@ -32,8 +34,8 @@ platform::FileDialogOptions video_file_dialog_options() {
   };
 }
 
-std::expected<std::optional<std::string>, std::string> pick_video_file(std::string caller) {
-  DialogOpenFlag open;
+std::expected<std::optional<std::string>, std::string> pick_video_file(Overlay& overlay, std::string caller) {
+  DialogOpenFlag open(overlay);
   return platform::pick_file(video_file_dialog_options(), std::move(caller));
 }
 

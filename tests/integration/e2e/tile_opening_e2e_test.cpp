@@ -3,6 +3,7 @@
 // for the tile that already plays is answered, and the page keeps answering,
 // while the new tile is still opening; the new tile comes afterwards.
 #include "app_harness.h"
+#include "ipc/app_overlay.h"
 #include "drag_source.h"
 #include "overlay_page.h"
 #include "page_script.h"
@@ -59,7 +60,7 @@ void scenario(App app) {
   std::optional<Window> main;
   ASSERT_TRUE(wait_until([&] { return !launcher->is_alive() && (main = app.get_window("main")).has_value(); }, kLong));
   ASSERT_TRUE(test_support::wait_for_page(*main, kLong));
-  auto manager = app.state<TileManager>();
+  auto manager = app_overlay(app)->tiles();
   ASSERT_TRUE(manager);
 
   // A first tile, playing.

@@ -5,6 +5,7 @@
 // tile's focus step still moves it, the frame from its first movement; and a
 // seek-thumb drag made then seeks where the thumb was let go.
 #include "app_harness.h"
+#include "ipc/app_overlay.h"
 #include "held_answers.h"
 #include "overlay_page.h"
 #include "page_script.h"
@@ -59,11 +60,11 @@ void scenario(App app, HeldAnswers &focus) {
   ASSERT_TRUE(test_support::wait_for_page(*main, kLong));
   const ::Window overlay = main->native_handle().value_or(0);
   ASSERT_NE(overlay, 0u);
-  auto manager = app.state<TileManager>();
+  auto manager = app_overlay(app)->tiles();
   ASSERT_TRUE(manager);
 
   const std::string file = std::string(VEXA_FIXTURES_DIR) + "/long_video.mkv";
-  on_main_thread([&] { on_overlay_drag_drop(app, *main, platform::DragDrop{{file}, {900, 540}}); });
+  on_main_thread([&] { on_overlay_drag_drop(*app_overlay(app), *main, platform::DragDrop{{file}, {900, 540}}); });
   Rect at = e2e::new_tile_rect(900, 540, screen_w, screen_h);
   ASSERT_TRUE(tile_shows(*main, x, overlay, at));
   ASSERT_TRUE(wait_until([&] { return page_script(*main, "return document.querySelectorAll('.video-tile.active').length;") == 1; }, kLong));

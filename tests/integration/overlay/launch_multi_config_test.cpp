@@ -1,6 +1,7 @@
 // launch_multi with a configuration that has no window labelled exactly
 // "main": the call is refused, nothing is built and the launcher stays.
 #include "app_harness.h"
+#include "ipc/app_overlay.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
 #include "platform/app.h"
@@ -27,7 +28,7 @@ void scenario(App app, std::atomic<bool> &finished) {
   EXPECT_FALSE(app.get_window("main"));
   EXPECT_FALSE(app.get_window("Main"));
   EXPECT_FALSE(app.get_window("mainx"));
-  EXPECT_FALSE(app.state<TileManager>());
+  EXPECT_FALSE(app_overlay(app)->tiles());
   finished = true;
 }
 

@@ -5,21 +5,20 @@
 #include "platform/app.h"
 #include "platform/event_loop.h"
 #include "wait_until.h"
-#include "overlay/framework_overlay_window.h"
+#include "ipc/app_overlay.h"
 #include "overlay/file_drop.h"
-#include "overlay/overlay_state.h"
+#include "overlay/framework_overlay_window.h"
 #include "overlay/passthrough.h"
-#include "overlay/passthrough_state.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace vexa {
 namespace {
@@ -50,17 +49,19 @@ void scenario(platform::App app, platform::Window overlay) {
   std::ofstream(dir + "/c é.mkv") << "x";
   std::filesystem::create_directory(dir + "/folder");
   const double scale = *overlay.scale_factor();
-  auto fire = [&](platform::WindowEvent e) { on_main_thread([&] { on_overlay_drag_drop(app, overlay, e); }); };
+  const std::shared_ptr<Overlay> state = app_overlay(app);
+  auto on_drag = [&](platform::WindowEvent e) { on_overlay_drag_drop(*state, overlay, e); };
+  auto fire = [&](platform::WindowEvent e) { on_main_thread([&] { on_drag(e); }); };
 
-  // Explorer mode: the drag makes the overlay take the pointer.
-  on_main_thread([] { (void)apply_passthrough_flag(true); });
+  // Click-through on: the drag makes the overlay take the pointer.
+  on_main_thread([&] { (void)apply_passthrough_flag(*state, true); });
   fire(platform::DragEnter{{dir + "/a.mp4"}, {30, 60}});
-  EXPECT_TRUE(drag_active.load());
+  EXPECT_TRUE(state->drag_active.load());
   fire(platform::DragOver{{40, 60}});
   fire(platform::DragDrop{{dir + "/a.mp4", dir + "/missing.mp4", dir + "/folder", std::string("bad\xff"),
                            dir + "/c é.mkv"},
                           {300, 150}});
-  EXPECT_FALSE(drag_active.load());
+  EXPECT_FALSE(state->drag_active.load());
   json expected = json::array();
   expected.push_back({"overlay:drag-hint", "ここにドロップ"});
   expected.push_back({"overlay:drag-hint", "ここにドロップ"});
@@ -69,27 +70,32 @@ void scenario(platform::App app, platform::Window overlay) {
                       {{"paths", {dir + "/a.mp4", dir + "/folder", dir + "/c é.mkv"}},
                        {"x", 300 / scale},
                        {"y", 150 / scale}}});
-  wait_until([&] { return js(overlay, "return window.__seen.length;") == json(4); }, 2s);
+  EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__seen.length;") == json(4); }));
   EXPECT_EQ(seen(overlay), expected);
 
   // Nothing acceptable: the second hint, no drop.
   fire(platform::DragDrop{{dir + "/missing.mp4", std::string("relative.mp4")}, {1, 1}});
-  wait_until([&] { return js(overlay, "return window.__seen.length;") == json(2); }, 2s);
+  EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__seen.length;") == json(2); }));
   EXPECT_EQ(seen(overlay), json::array({json::array({"overlay:drag-hint", nullptr}),
                                         json::array({"overlay:drag-hint", "動画ファイルをドロップしてください"})}));
 
-  // A drag that leaves and comes back keeps the drag state; one that leaves
-  // for good ends it 250 ms later, with click-through applied again.
+  // A drag that leaves and comes back within the grace keeps the drag state:
+  // the Leave's timer runs and finds the newer drag. A marker timer of the
+  // same delay, set after it, runs after it.
   fire(platform::DragEnter{{}, {5, 5}});
+  std::atomic<bool> grace_over = false;
+  on_main_thread([&] {
+    on_drag(platform::DragLeave{});
+    on_drag(platform::DragOver{{6, 6}});
+    platform::post_main_thread_task_after(250ms, [&] { grace_over = true; });
+  });
+  ASSERT_TRUE(wait_until([&] { return grace_over.load(); }));
+  EXPECT_TRUE(on_main_thread([&] { return state->drag_active.load(); }));
+  // One that leaves for good ends it after the grace, with click-through
+  // applied again.
   fire(platform::DragLeave{});
-  std::this_thread::sleep_for(100ms);
-  fire(platform::DragOver{{6, 6}});
-  std::this_thread::sleep_for(400ms);
-  EXPECT_TRUE(drag_active.load());
-  fire(platform::DragLeave{});
-  wait_until([] { return !drag_active.load(); }, 2s);
-  EXPECT_FALSE(drag_active.load());
-  EXPECT_TRUE(passthrough_enabled.load());
+  EXPECT_TRUE(wait_until([&] { return !state->drag_active.load(); }));
+  EXPECT_TRUE(state->passthrough_enabled.load());
   std::filesystem::remove_all(dir);
 }
 
@@ -101,7 +107,9 @@ TEST(OverlayDrop, HintsDropPayloadAndLeaveReset) {
     auto built = a.build_window(definition);
     if (!built) return std::unexpected(built.error());
     (void)built->show();
-    main_window_slot.offer(std::make_shared<FrameworkOverlayWindow>(*built));
+    auto id = built->native_handle();
+    if (!id) return std::unexpected(id.error());
+    app_overlay(a)->adopt(std::make_shared<FrameworkOverlayWindow>(*built), *id, 1.0, ScreenRect{0, 0, 1920, 1080}, a);
     overlay = *built;
     return {};
   };

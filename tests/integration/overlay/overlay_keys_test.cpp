@@ -3,15 +3,13 @@
 // another client's focused window, a second grab of F8, and ESC in explorer
 // mode ending the application with status 0.
 #include "app_harness.h"
+#include "ipc/app_overlay.h"
 #include "overlay/hot_keys.h"
 #include "overlay/keyboard_hook.h"
 #include "page_script.h"
 #include "platform/app.h"
 #include "platform/event_loop.h"
-#include "tile/tile_manager.h"
 #include "overlay/framework_overlay_window.h"
-#include "overlay/overlay_state.h"
-#include "overlay/passthrough_state.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +48,7 @@ const char* kListen = R"(
 void scenario(platform::App app, platform::Window overlay, unsigned long overlay_id, std::atomic<bool>& reached_end) {
   ASSERT_TRUE(test_support::wait_for_page(overlay));
   ASSERT_EQ(js(overlay, kListen), json(true));
+  const std::shared_ptr<Overlay> state = app_overlay(app);
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
 
@@ -57,7 +56,7 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
   // with no event mask, to the client that made the window (the program):
   // the hook lets it pass to the page and posts nothing, so the program goes
   // on. Then Enter with the setting off reaches the page too.
-  emergency_stop_flag = false;
+  state->emergency_stop_flag = false;
   XSetInputFocus(dpy, overlay_id, RevertToParent, CurrentTime);
   XSync(dpy, False);
   XEvent key{};
@@ -95,7 +94,7 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
   EXPECT_TRUE(wait_until([&] { return typed_in_other() == std::vector<KeySym>{XK_a}; })) << typed.size();
   xdotool("keydown F8 key b keyup F8");
   EXPECT_TRUE(wait_until([&] { return typed_in_other() == std::vector<KeySym>{XK_a, XK_b}; })) << typed.size();
-  EXPECT_TRUE(wait_until([] { return passthrough_enabled.load(); }));
+  EXPECT_TRUE(wait_until([&] { return state->passthrough_enabled.load(); }));
   EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__seen;") == json::array({true}); }))
       << js(overlay, "return window.__seen;");
   EXPECT_EQ(js(overlay, "return window.__keys;"), both);
@@ -103,15 +102,15 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
   // A second registration while the first thread holds F8 fails with its
   // line; the first grab keeps working.
   ::testing::internal::CaptureStderr();
-  std::thread(hotkey_thread).detach();
+  std::thread(hotkey_thread, state).detach();
   std::this_thread::sleep_for(500ms);
   const std::string lines = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(lines.find("RegisterHotKey F8 failed\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("RegisterHotKey ESC failed\n"), std::string::npos) << lines;
   xdotool("key F8");
-  EXPECT_TRUE(wait_until([] { return !passthrough_enabled.load(); }));
+  EXPECT_TRUE(wait_until([&] { return !state->passthrough_enabled.load(); }));
   xdotool("key F8");
-  EXPECT_TRUE(wait_until([] { return passthrough_enabled.load(); }));
+  EXPECT_TRUE(wait_until([&] { return state->passthrough_enabled.load(); }));
   EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__seen;") == json::array({true, false, true}); }))
       << js(overlay, "return window.__seen;");
 
@@ -133,16 +132,10 @@ TEST(OverlayKeys, HookHotKeysAndEmergencyStop) {
     (void)built->show();
     auto id = built->native_handle();
     if (!id) return std::unexpected(id.error());
-    auto manager = std::make_shared<TileManager>(*id, 1.0, ScreenRect{0, 0, 1920, 1080});
-    main_window_slot.offer(std::make_shared<FrameworkOverlayWindow>(*built));
-    input_app_handle.offer(a);
-    hotkey_tile_manager.offer(manager);
-    main_hwnd_slot.offer(*id);
-    hook_app_handle.offer(a);
-    hook_tile_manager.offer(manager);
-    keyboard_hook_running = true;
-    if (auto started = start_hotkey_thread(); !started) return started;
-    if (auto started = start_keyboard_hook_thread(); !started) return started;
+    const std::shared_ptr<Overlay> state = app_overlay(a);
+    state->adopt(std::make_shared<FrameworkOverlayWindow>(*built), *id, 1.0, ScreenRect{0, 0, 1920, 1080}, a);
+    if (auto started = start_hotkey_thread(state); !started) return started;
+    if (auto started = start_keyboard_hook_thread(state); !started) return started;
     overlay = *built;
     overlay_id = *id;
     return {};

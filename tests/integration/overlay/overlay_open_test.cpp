@@ -4,6 +4,8 @@
 // the page blended over the live video. Run at GDK scale 1 and 2 under
 // xcompmgr; the driver thread works the page and reads the X server.
 #include "app_harness.h"
+#include "ipc/app_overlay.h"
+#include "tile/tile_stacking.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
 #include "platform/app.h"
@@ -11,7 +13,6 @@
 #include "tile/tile_manager.h"
 #include "tile/tile_playback.h"
 #include "overlay/framework_overlay_window.h"
-#include "overlay/overlay_state.h"
 #include "overlay/passthrough.h"
 #include "wait_until.h"
 
@@ -81,7 +82,7 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
   ASSERT_TRUE(launcher);
   ASSERT_TRUE(wait_for_page(*launcher));
   EXPECT_FALSE(app.get_window("main"));
-  EXPECT_FALSE(app.state<TileManager>());
+  EXPECT_FALSE(app_overlay(app)->tiles());
   start_launch_multi(*launcher);
   EXPECT_TRUE(wait_until([&] { return !launcher->is_alive(); }));
   auto main = app.get_window("main");
@@ -96,13 +97,13 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
     return a.map_state == IsViewable && a.width == screen_w && a.height == screen_h &&
            x.root_position(toplevel) == std::pair{0, 0};
   }));
-  auto manager = app.state<TileManager>();
+  auto manager = app_overlay(app)->tiles();
   ASSERT_TRUE(manager);
   EXPECT_EQ(manager->screen_rect.copy(), (ScreenRect{0, 0, logical_w, logical_h}));
   EXPECT_EQ(manager->scale(), scale);
-  EXPECT_EQ(manager->overlay_hwnd, toplevel);
-  EXPECT_EQ(load_overlay_scale(), scale);
-  ASSERT_TRUE(main_window_slot.get());
+  ASSERT_TRUE(app_overlay(app)->opened());
+  EXPECT_EQ(app_overlay(app)->opened()->xid, toplevel);
+  EXPECT_EQ(app_overlay(app)->overlay_scale.load(), scale);
   ASSERT_TRUE(wait_for_page(*main));
 
   // A second call sets nothing up again: it only closes the launcher.
@@ -113,7 +114,7 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
     start_launch_multi(*again);
     EXPECT_TRUE(wait_until([&] { return !again->is_alive(); }));
     EXPECT_EQ(test_support::settled_invoke(*main, "launch_multi"), "resolved: null");  // no launcher left: still null
-    EXPECT_EQ(app.state<TileManager>(), manager);
+    EXPECT_EQ(app_overlay(app)->tiles(), manager);
     EXPECT_EQ(main->is_visible(), true);
     EXPECT_EQ(app.get_window("main")->native_handle(), xid);
   }
@@ -268,12 +269,12 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
   // Click-through on the real overlay: the toplevel's input shape is empty,
   // every surface lets the pointer through; off again restores both.
   {
-    ASSERT_TRUE(on_main_thread([] { return apply_passthrough_flag(true); }));
+    ASSERT_TRUE(on_main_thread([&] { return apply_passthrough_flag(*app_overlay(app), true); }));
     XSync(x.get(), False);
     EXPECT_EQ(x.input_rectangles(toplevel), 0);
     EXPECT_EQ(x.input_rectangles(surface_a), 0);
     EXPECT_EQ(x.input_rectangles(surface_b), 0);
-    ASSERT_TRUE(on_main_thread([] { return apply_passthrough_flag(false); }));
+    ASSERT_TRUE(on_main_thread([&] { return apply_passthrough_flag(*app_overlay(app), false); }));
     XSync(x.get(), False);
     EXPECT_EQ(x.input_rectangles(toplevel), 1);
     EXPECT_EQ(x.input_rectangles(surface_a), 1);
@@ -299,8 +300,8 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->is_visible(), true);
     EXPECT_NE(reopened->native_handle(), xid);
-    EXPECT_EQ(app.state<TileManager>(), manager);
-    auto *first = dynamic_cast<FrameworkOverlayWindow *>(main_window_slot.get()->get());
+    EXPECT_EQ(app_overlay(app)->tiles(), manager);
+    auto *first = dynamic_cast<FrameworkOverlayWindow *>(app_overlay(app)->opened()->window.get());
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->window().is_alive());  // the first overlay, not the open one
   }

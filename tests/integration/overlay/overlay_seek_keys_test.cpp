@@ -5,6 +5,7 @@
 // is off; and a key whose verdict comes too late only acts as the page makes
 // it act.
 #include "app_harness.h"
+#include "ipc/app_overlay.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
 #include "mpv/mpv_tile_ops.h"
@@ -48,7 +49,7 @@ void scenario(App app) {
   auto main = test_support::open_overlay(app, kLong);
   ASSERT_TRUE(main) << "launch_multi did not open the overlay";
   const ::Window overlay = main->native_handle().value_or(0);
-  auto manager = app.state<TileManager>();
+  auto manager = app_overlay(app)->tiles();
   ASSERT_TRUE(manager);
   // The keys that reach the page, and the position it last heard of.
   test_support::page_script(*main, R"(window.__keys = [];
@@ -58,7 +59,7 @@ void scenario(App app) {
 
   // Dropped onto the overlay: the page makes the tile and activates it.
   const std::string file = std::string(VEXA_FIXTURES_DIR) + "/long_video.mkv";
-  on_main_thread([&] { on_overlay_drag_drop(app, *main, platform::DragDrop{{file}, {400, 300}}); });
+  on_main_thread([&] { on_overlay_drag_drop(*app_overlay(app), *main, platform::DragDrop{{file}, {400, 300}}); });
   std::string id;
   ASSERT_TRUE(wait_until([&] {
     id = active_tile_id(*manager).value_or("");

@@ -5,6 +5,7 @@
 // window), their surfaces are destroyed while the overlay still stands, and
 // the tile manager is empty once the loop is gone.
 #include "app_harness.h"
+#include "ipc/app_overlay.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
 #include "platform/event_loop.h"
@@ -50,7 +51,8 @@ void scenario(App app, std::atomic<bool> &reached_end) {
   ASSERT_TRUE(main) << "launch_multi did not open the overlay";
   const ::Window overlay = main->native_handle().value_or(0);
   ASSERT_NE(overlay, 0u);
-  auto manager = app.state<TileManager>();
+  const std::shared_ptr<Overlay> state = app_overlay(app);
+  auto manager = state->tiles();
   ASSERT_TRUE(manager);
 
   // Six tiles, all playing: the status poller reports them moving on.
@@ -82,7 +84,7 @@ void scenario(App app, std::atomic<bool> &reached_end) {
 
   // Watch the overlay and its children go, in the order the server does it.
   XSelectInput(x.get(), overlay, StructureNotifyMask | SubstructureNotifyMask);
-  ASSERT_TRUE(passthrough_overlay_test::enter_passthrough_mode(x, overlay));
+  ASSERT_TRUE(passthrough_overlay_test::enter_passthrough_mode(*state, x, overlay));
   // The same surfaces, whatever their stacking after the mode change.
   ASSERT_EQ(std::set(surfaces.begin(), surfaces.end()),
             [&] { auto now = tile_surfaces(x, overlay); return std::set(now.begin(), now.end()); }())

@@ -2,25 +2,30 @@
 
 #include <vector>
 
-#include "test_overlay.h"
-#include "overlay/layering.h"
 #include "overlay/passthrough.h"
-#include "overlay/passthrough_state.h"
-#include "overlay/tile_surface_list.h"
+#include "test_overlay.h"
+
+// After GoogleTest: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
 
 namespace vexa {
 namespace {
 
 using testing::exists;
 using testing::input_transparent;
-using testing::is_surface;
 using testing::make_window;
 using testing::overlay;
-using testing::surfaces_beneath_page;
+using testing::set_opening_surfaces;
 using testing::test_display;
+using testing::the_overlay;
 
-// Three surfaces stacked above the page, as a newly created surface that
-// nothing has pushed down yet would be.
+bool is_mapped(x11::WindowId w) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(test_display().get(), w, &attributes) && attributes.map_state != IsUnmapped;
+}
+
+// Three tile surfaces the overlay knows (counted among the surfaces in
+// creation), stacked above the page as a window nothing has pushed down yet.
 class Layering : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,11 +34,11 @@ class Layering : public ::testing::Test {
       s = make_window(overlay().id(), "VexaPlayerQZVChildSurface");
       (void)x11::raise_window(test_display(), s.id());
     }
-    store_tile_surfaces({surfaces[0].id(), surfaces[1].id(), surfaces[2].id()});
+    set_opening_surfaces(ids());
   }
   void TearDown() override {
-    store_tile_surfaces({});
-    (void)apply_passthrough_flag(false);
+    set_opening_surfaces({});
+    (void)apply_passthrough_flag(the_overlay(), false);
   }
 
   std::vector<x11::WindowId> ids() const { return {surfaces[0].id(), surfaces[1].id(), surfaces[2].id()}; }
@@ -41,74 +46,69 @@ class Layering : public ::testing::Test {
   x11::ChildSurface surfaces[3];
 };
 
-TEST_F(Layering, ClickThroughSwitchesInputAndKeepsSurfacesBeneathThePage) {
-  const auto before = overlay().surfaces();  // top first: 2, 1, 0
-  ASSERT_EQ(before, (std::vector<x11::WindowId>{surfaces[2].id(), surfaces[1].id(), surfaces[0].id()}));
-  ASSERT_FALSE(surfaces_beneath_page());
-
+TEST_F(Layering, ClickThroughSwitchesTheInputOfTheOverlayAndOfEveryKnownSurface) {
   for (bool on : {true, false, true}) {
     SCOPED_TRACE(on);
-    const auto epoch = passthrough_epoch.load();
-    drag_active = true;
-    ASSERT_TRUE(apply_passthrough_flag(on));
-    EXPECT_EQ(passthrough_enabled.load(), on);
-    EXPECT_EQ(passthrough_epoch.load(), epoch + 1);
-    EXPECT_FALSE(drag_active.load());
+    const auto epoch = the_overlay().passthrough_epoch.load();
+    the_overlay().drag_active = true;
+    ASSERT_TRUE(apply_passthrough_flag(the_overlay(), on));
+    EXPECT_EQ(the_overlay().passthrough_enabled.load(), on);
+    EXPECT_EQ(the_overlay().passthrough_epoch.load(), epoch + 1);
+    EXPECT_FALSE(the_overlay().drag_active.load());
     EXPECT_EQ(overlay().takes_input(), !on);
     for (x11::WindowId s : ids()) EXPECT_EQ(input_transparent(s), on);
     EXPECT_FALSE(input_transparent(overlay().page.id()));
-    EXPECT_TRUE(surfaces_beneath_page());
-    // Pushing down keeps the surfaces' order among themselves.
-    EXPECT_EQ(overlay().surfaces(), before);
   }
 }
 
-TEST_F(Layering, RaisingTheNonSurfaceChildrenReversesTheirOrder) {
+TEST_F(Layering, StackingPutsTheSurfacesBeneathThePageInTheirOrderWithoutTouchingThePage) {
   auto second_page = make_window(overlay().id(), "VexaTestPage");  // now on top
-  auto order = overlay().children();
-  ASSERT_EQ(order.front(), second_page.id());
-  raise_non_surface_children(overlay().id());
-  order = overlay().children();
-  EXPECT_EQ(order[0], overlay().page.id());
-  EXPECT_EQ(order[1], second_page.id());
-  EXPECT_TRUE(surfaces_beneath_page());
+  const std::vector<x11::WindowId> pages = {second_page.id(), overlay().page.id()};
+  for (const std::vector<x11::WindowId>& order :
+       {std::vector{ids()[2], ids()[0], ids()[1]}, std::vector{ids()[1], ids()[2], ids()[0]}}) {
+    the_overlay().stack_surfaces(order);
+    std::vector<x11::WindowId> expected = pages;
+    expected.insert(expected.end(), order.begin(), order.end());
+    EXPECT_EQ(overlay().children(), expected);
+  }
 }
 
-TEST_F(Layering, OrphanSurfacesGoOnlyWhenSwitchingOn) {
-  store_tile_surfaces({surfaces[1].id()});
-  ASSERT_TRUE(apply_passthrough_flag(false));
+TEST_F(Layering, StraySurfacesGoOnlyWhenSwitchingOn) {
+  set_opening_surfaces({surfaces[1].id()});
+  ASSERT_TRUE(apply_passthrough_flag(the_overlay(), false));
   for (x11::WindowId s : ids()) EXPECT_TRUE(exists(s));
 
-  ASSERT_TRUE(apply_passthrough_flag(true));
+  ASSERT_TRUE(apply_passthrough_flag(the_overlay(), true));
   EXPECT_FALSE(exists(surfaces[0].id()));
   EXPECT_TRUE(exists(surfaces[1].id()));
   EXPECT_FALSE(exists(surfaces[2].id()));
   EXPECT_TRUE(exists(overlay().page.id()));
   EXPECT_TRUE(exists(overlay().page_child.id()));
 
-  store_tile_surfaces({});
-  ASSERT_TRUE(apply_passthrough_flag(true));
+  set_opening_surfaces({});
+  ASSERT_TRUE(apply_passthrough_flag(the_overlay(), true));
   EXPECT_TRUE(overlay().surfaces().empty());
 }
 
-TEST_F(Layering, DropZonesAreRemovedWhereverTheyAreMet) {
+TEST_F(Layering, DropZonesAreRemovedWhereverTheOverlayIsTidied) {
   for (bool on : {false, true}) {
     auto zone = make_window(overlay().id(), "VexaPlayerQZVExplorerDropZone");
-    ASSERT_TRUE(apply_passthrough_flag(on));
+    ASSERT_TRUE(apply_passthrough_flag(the_overlay(), on));
     EXPECT_FALSE(exists(zone.id())) << on;
   }
   for (bool on : {false, true}) {
-    passthrough_enabled = on;
+    the_overlay().passthrough_enabled = on;
     auto zone = make_window(overlay().id(), "VexaPlayerQZVExplorerDropZone");
-    ASSERT_TRUE(refresh_child_windows(ids()));
+    ASSERT_TRUE(refresh_child_windows(the_overlay(), ids()));
     EXPECT_FALSE(exists(zone.id())) << on;
   }
 }
 
 TEST_F(Layering, RefreshWithClickThroughOnLeavesInputAloneAndRemovesUnkeptSurfaces) {
-  ASSERT_TRUE(apply_passthrough_flag(true));
+  ASSERT_TRUE(apply_passthrough_flag(the_overlay(), true));
   const int decorations = overlay().decoration_calls;
-  ASSERT_TRUE(refresh_child_windows({surfaces[0].id()}));
+  const std::vector<x11::WindowId> keep = {surfaces[0].id()};
+  ASSERT_TRUE(refresh_child_windows(the_overlay(), keep));
   EXPECT_TRUE(exists(surfaces[0].id()));
   EXPECT_FALSE(exists(surfaces[1].id()));
   EXPECT_FALSE(exists(surfaces[2].id()));
@@ -116,36 +116,42 @@ TEST_F(Layering, RefreshWithClickThroughOnLeavesInputAloneAndRemovesUnkeptSurfac
   EXPECT_FALSE(overlay().takes_input());
   EXPECT_EQ(overlay().decoration_calls, decorations);
 
-  ASSERT_TRUE(refresh_child_windows({}));
+  ASSERT_TRUE(refresh_child_windows(the_overlay(), {}));
   EXPECT_TRUE(overlay().surfaces().empty());
 }
 
 TEST_F(Layering, RefreshWithClickThroughOffRestoresInputEverywhere) {
-  ASSERT_TRUE(apply_passthrough_to_surfaces(true));  // the surfaces and the overlay let input through
-  passthrough_enabled = false;
-  for (auto& s : surfaces) (void)x11::raise_window(test_display(), s.id());
+  ASSERT_TRUE(apply_passthrough_to_surfaces(the_overlay(), true));  // the surfaces and the overlay let input through
+  the_overlay().passthrough_enabled = false;
   const int decorations = overlay().decoration_calls;
-  ASSERT_TRUE(refresh_child_windows(ids()));
+  ASSERT_TRUE(refresh_child_windows(the_overlay(), ids()));
   EXPECT_TRUE(overlay().takes_input());
   for (x11::WindowId s : ids()) {
     EXPECT_TRUE(exists(s));
     EXPECT_FALSE(input_transparent(s));
   }
-  EXPECT_TRUE(surfaces_beneath_page());
   EXPECT_EQ(overlay().decoration_calls, decorations + 1);
 }
 
-TEST_F(Layering, AFailedDecorationsCallStopsBeforeTheSurfacesArePushedDown) {
+TEST_F(Layering, AFailedDecorationsCallStopsAfterTheInputWasSwitched) {
   overlay().fail_decorations = true;
-  auto applied = apply_passthrough_to_surfaces(true);
+  auto applied = apply_passthrough_to_surfaces(the_overlay(), true);
   ASSERT_FALSE(applied);
   EXPECT_EQ(applied.error(), "decorations refused");
   for (x11::WindowId s : ids()) EXPECT_TRUE(input_transparent(s));
-  EXPECT_FALSE(surfaces_beneath_page());
+  EXPECT_FALSE(overlay().takes_input());
 
   overlay().fail_decorations = false;
-  ASSERT_TRUE(apply_passthrough_to_surfaces(true));
-  EXPECT_TRUE(surfaces_beneath_page());
+  ASSERT_TRUE(apply_passthrough_to_surfaces(the_overlay(), false));
+  for (x11::WindowId s : ids()) EXPECT_FALSE(input_transparent(s));
+}
+
+TEST_F(Layering, HidingTakesEveryGivenSurfaceOffTheScreenAndKeepsIt) {
+  the_overlay().hide_surfaces(ids());
+  for (x11::WindowId s : ids()) {
+    EXPECT_TRUE(exists(s));
+    EXPECT_FALSE(is_mapped(s));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "passthrough_overlay.h"
 
 #include "wait_until.h"
-#include "overlay/passthrough_state.h"
 
 #include <cstdlib>
 
@@ -11,9 +10,9 @@ using test_support::wait_until;
 
 bool xdotool(const std::string &args) { return std::system(("xdotool " + args).c_str()) == 0; }
 
-bool enter_passthrough_mode(const test_support::XConnection &x, ::Window overlay) {
+bool enter_passthrough_mode(const Overlay &state, const test_support::XConnection &x, ::Window overlay) {
   return xdotool("key F8") &&
-         wait_until([&] { return passthrough_enabled.load() && x.input_rectangles(overlay) == 0; }, kLong);
+         wait_until([&] { return state.passthrough_enabled.load() && x.input_rectangles(overlay) == 0; }, kLong);
 }
 
 }  // namespace vexa::passthrough_overlay_test

@@ -4,6 +4,7 @@
 // the command dispatcher): the real F8 hot key switches click-through on.
 
 // Include after GoogleTest: x_state.h brings Xlib.
+#include "overlay/overlay.h"
 #include "platform/app.h"
 #include "platform/window.h"
 #include "x_state.h"
@@ -22,6 +23,6 @@ bool xdotool(const std::string &args);
 
 // Presses F8 and waits until click-through is on and the overlay's toplevel
 // lets the pointer through (its input shape empty); false when it did not.
-bool enter_passthrough_mode(const test_support::XConnection &x, ::Window overlay);
+bool enter_passthrough_mode(const Overlay &state, const test_support::XConnection &x, ::Window overlay);
 
 }  // namespace vexa::passthrough_overlay_test

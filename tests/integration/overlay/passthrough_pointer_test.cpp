@@ -8,6 +8,7 @@
 // again, changing the input shape only when its wish changes. Run at GDK
 // scale 1 and 2.
 #include "app_harness.h"
+#include "ipc/app_overlay.h"
 #include "drag_source.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
@@ -16,7 +17,6 @@
 #include "tile/tile_manager.h"
 #include "wait_until.h"
 #include "overlay/cursor_watcher.h"
-#include "overlay/passthrough_state.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -99,14 +99,15 @@ void scenario(App app, double scale) {
   ASSERT_TRUE(main) << "launch_multi did not open the overlay";
   const ::Window overlay = main->native_handle().value_or(0);
   ASSERT_NE(overlay, 0u);
-  auto manager = app.state<TileManager>();
+  const std::shared_ptr<Overlay> state = app_overlay(app);
+  auto manager = state->tiles();
   ASSERT_TRUE(manager);
   ASSERT_EQ(js(*main, R"(window.__seen = [];
     for (const name of ['overlay:drag-hint', 'overlay:file-drop'])
       await window.__VEXA__.listen(name, (e) => window.__seen.push([e.event, e.payload]));
     return true;)"), json(true));
   auto seen = [&] { return js(*main, "return window.__seen;"); };
-  ASSERT_TRUE(enter_passthrough_mode(x, overlay));
+  ASSERT_TRUE(enter_passthrough_mode(*state, x, overlay));
 
   // Two media files around a folder, which goes along with them and is
   // refused when the page makes the tiles.
@@ -143,7 +144,7 @@ void scenario(App app, double scale) {
   };
   auto drag_over_overlay = [&] {
     const json s = seen();
-    return drag_active.load() && x.input_rectangles(overlay) > 0 && !s.empty() &&
+    return state->drag_active.load() && x.input_rectangles(overlay) > 0 && !s.empty() &&
            s.back() == json::array({"overlay:drag-hint", kDropHere});
   };
 
@@ -156,7 +157,7 @@ void scenario(App app, double scale) {
     ASSERT_TRUE(press_in_source());
     EXPECT_TRUE(carry_to(drop_x, drop_y, drag_over_overlay)) << seen();
     EXPECT_TRUE(xdotool("mousemove " + at(scale, drop_x, drop_y) + " sleep 0.2"));
-    EXPECT_TRUE(drag_active.load());
+    EXPECT_TRUE(state->drag_active.load());
     EXPECT_GT(x.input_rectangles(overlay), 0);
     EXPECT_TRUE(xdotool("mouseup 1"));
     json s;
@@ -173,9 +174,9 @@ void scenario(App app, double scale) {
     EXPECT_EQ(s.back()[1], json({{"paths", paths}, {"x", drop_x}, {"y", drop_y}})) << s;
     // Making them tiles brings movie mode back, as every new tile does.
     EXPECT_TRUE(wait_until([&] {
-      return manager->tile_map.lock()->size() == 2 && !drag_active.load() && !passthrough_enabled.load();
+      return manager->tile_map.lock()->size() == 2 && !state->drag_active.load() && !state->passthrough_enabled.load();
     }, kLong));
-    ASSERT_TRUE(enter_passthrough_mode(x, overlay));
+    ASSERT_TRUE(enter_passthrough_mode(*state, x, overlay));
   }
 
   // A drag that stays away longer, until click-through is back, and then
@@ -188,7 +189,7 @@ void scenario(App app, double scale) {
     ASSERT_TRUE(press_in_source());
     EXPECT_TRUE(carry_to(250, 450, drag_over_overlay)) << seen();
     EXPECT_TRUE(carry_to(kSourceSize / 2.0, kSourceSize / 2.0, [&] {
-      return !drag_active.load() && x.input_rectangles(overlay) == 0;
+      return !state->drag_active.load() && x.input_rectangles(overlay) == 0;
     }, source)) << seen();
     EXPECT_TRUE(carry_to(600, 400, drag_over_overlay, 0, 10)) << seen();
     EXPECT_TRUE(xdotool("mouseup 1"));
@@ -197,7 +198,7 @@ void scenario(App app, double scale) {
       return !s.empty() && s.back()[0] == "overlay:file-drop";
     }, kLong)) << seen();
     EXPECT_TRUE(wait_until([&] { return manager->tile_map.lock()->size() == tiles_before + 2; }, kLong));
-    ASSERT_TRUE(enter_passthrough_mode(x, overlay));
+    ASSERT_TRUE(enter_passthrough_mode(*state, x, overlay));
   }
 
   // A drag that comes over the overlay and goes back to the source above
@@ -211,7 +212,7 @@ void scenario(App app, double scale) {
     // too): the source is raised again at every nudge.
     EXPECT_TRUE(carry_to(kSourceSize / 2.0, kSourceSize / 2.0, [&] {
       const json s = seen();
-      return !drag_active.load() && x.input_rectangles(overlay) == 0 && !s.empty() &&
+      return !state->drag_active.load() && x.input_rectangles(overlay) == 0 && !s.empty() &&
              s.back() == json::array({"overlay:drag-hint", nullptr});
     }, source)) << seen();
     EXPECT_TRUE(xdotool("mouseup 1"));
@@ -230,7 +231,7 @@ void scenario(App app, double scale) {
     EXPECT_TRUE(wait_until([&] { return x.input_rectangles(overlay) > 0; }, kLong));
     EXPECT_GE(changes.take(), 1);
     // What a repeated post would do is seen: the same state applied again.
-    test_support::on_main_thread([] { apply_passthrough_task(ApplyMode::suspend_if_on); });
+    test_support::on_main_thread([&] { apply_passthrough_task(*state, ApplyMode::suspend_if_on); });
     EXPECT_GE(changes.take(), 1);
     EXPECT_TRUE(xdotool("sleep 0.1 mousemove " + at(scale, zx - 15, zy - 15) + " sleep 0.1 mousemove " +
                         at(scale, zx + 15, zy + 15) + " sleep 0.1 mousemove " + at(scale, zx + 15, zy - 15) +
@@ -242,7 +243,7 @@ void scenario(App app, double scale) {
     EXPECT_TRUE(wait_until([&] { return x.input_rectangles(overlay) == 0; }, kLong));
     EXPECT_GE(changes.take(), 1);
     // What a repeated post would do is seen: the same state applied again.
-    test_support::on_main_thread([] { apply_passthrough_task(ApplyMode::resume_if_on); });
+    test_support::on_main_thread([&] { apply_passthrough_task(*state, ApplyMode::resume_if_on); });
     EXPECT_GE(changes.take(), 1);
     EXPECT_TRUE(xdotool("sleep 0.1 mousemove " + at(scale, zx - 30, zy) + " sleep 0.1 mousemove " +
                         at(scale, zx, zy + 30) + " sleep 0.1 mousemove " + at(scale, logical_w / 2, 20) +
@@ -250,14 +251,14 @@ void scenario(App app, double scale) {
     EXPECT_EQ(x.input_rectangles(overlay), 0);
     EXPECT_EQ(changes.take(), 0) << "the wish did not change outside the zone";
   }
-  EXPECT_TRUE(passthrough_enabled.load());
+  EXPECT_TRUE(state->passthrough_enabled.load());
   // Tiles left playing when this process ends take libmpv's render threads
   // into the exit handlers with their windows gone (they went with the
   // overlay), where they may crash: they go first.
   test_support::on_main_thread([&] { destroy_all_tiles(*manager); });
 }
 
-TEST(ExplorerPointer, FileDragAndCloseCornerReachTheClickThroughOverlay) {
+TEST(PassthroughPointer, FileDragAndCloseCornerReachTheClickThroughOverlay) {
   const char *gdk_scale = std::getenv("GDK_SCALE");
   const double scale = gdk_scale ? std::atof(gdk_scale) : 1.0;
   auto status = test_support::run_driven_app({.invoke_handler = invoke_handler},

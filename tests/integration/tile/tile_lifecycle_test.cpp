@@ -14,7 +14,7 @@
 
 #include "platform/x11/pointer.h"
 #include "mpv/mpv_tile_ops.h"
-#include "tile/tile_layout.h"
+#include "tile/tile_placement.h"
 #include "tile/tile_lifecycle.h"
 #include "tile/tile_playback.h"
 #include "tile/tile_stacking.h"
@@ -25,8 +25,6 @@
 #include "unplayable_media.h"
 #include "wait_until.h"
 #include "overlay/passthrough.h"
-#include "overlay/passthrough_state.h"
-#include "overlay/tile_surface_list.h"
 
 namespace vexa {
 namespace {
@@ -39,12 +37,12 @@ class Tiles : public ::testing::Test {
  protected:
   void SetUp() override {
     overlay();
-    (void)apply_passthrough_flag(false);
+    (void)apply_passthrough_flag(the_overlay(), false);
     manager = make_manager();
   }
   void TearDown() override {
     destroy_all_tiles(*manager);
-    (void)apply_passthrough_flag(false);
+    (void)apply_passthrough_flag(the_overlay(), false);
   }
 
   CreatedTile create(const std::string& id, const std::string& file, TileRectI r = {100, 100, 640, 400}) {
@@ -102,7 +100,7 @@ TEST_F(Tiles, CreatesATileForEachKindOfMedia) {
     EXPECT_LE(created.position, std::max(created.duration, 0.0) + 1e-9);
     EXPECT_EQ(active_tile_id(*manager), c.file);
     EXPECT_EQ(z_order().back(), c.file);
-    EXPECT_EQ(child_surface_snapshot(), list_tile_surfaces(*manager));
+    EXPECT_EQ(known_surfaces(the_overlay()), tile_surfaces(*manager));
     expect_restacked();
   }
   CreatedTile wide = create("wide", "audio_only.mp3", {500, 990, 3000, 200});
@@ -241,25 +239,25 @@ TEST_F(Tiles, DestroyingPicksTheMostRecentlyActivatedTile) {
   EXPECT_EQ(z_order(), (std::vector<std::string>{"b"}));
   expect_restacked();
 
-  const auto epoch = passthrough_epoch.load();
+  const auto epoch = the_overlay().passthrough_epoch.load();
   auto unknown = destroy_tile(*manager, "zzz");
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error().text(), "tile not found: zzz");
-  EXPECT_EQ(passthrough_epoch.load(), epoch);
+  EXPECT_EQ(the_overlay().passthrough_epoch.load(), epoch);
 
   // The last tile: the click-through state (on here) is applied once more.
-  ASSERT_TRUE(apply_passthrough_flag(true));
+  ASSERT_TRUE(apply_passthrough_flag(the_overlay(), true));
   ASSERT_TRUE(overlay().surfaces().size() == 1);
-  drag_active = true;
-  const auto before_last = passthrough_epoch.load();
+  the_overlay().drag_active = true;
+  const auto before_last = the_overlay().passthrough_epoch.load();
   ASSERT_TRUE(destroy_tile(*manager, "b"));
   EXPECT_EQ(active_tile_id(*manager), std::nullopt);
   EXPECT_TRUE(z_order().empty());
   EXPECT_TRUE(overlay().surfaces().empty());
-  EXPECT_EQ(passthrough_epoch.load(), before_last + 2);  // the removal, then the re-applied state
-  EXPECT_TRUE(passthrough_enabled.load());
+  EXPECT_EQ(the_overlay().passthrough_epoch.load(), before_last + 2);  // the removal, then the re-applied state
+  EXPECT_TRUE(the_overlay().passthrough_enabled.load());
   EXPECT_FALSE(overlay().takes_input());
-  EXPECT_FALSE(drag_active.load());
+  EXPECT_FALSE(the_overlay().drag_active.load());
 }
 
 TEST_F(Tiles, ActivationMovesTheTileToTheEndOfTheOrderAndRestacks) {

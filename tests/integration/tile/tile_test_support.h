@@ -11,8 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "../overlay/test_overlay.h"
+#include "test_overlay.h"
 #include "tile/tile_manager.h"
+#include "tile/tile_placement.h"
 
 namespace vexa::testing {
 
@@ -49,8 +50,11 @@ inline int settled_thread_count() {
   return count;
 }
 
+// The stand-in overlay's tile manager, laid out for `screen` at `scale`.
 inline std::shared_ptr<TileManager> make_manager(double scale = 1.0, ScreenRect screen = {0, 0, 1920, 1080}) {
-  return std::make_shared<TileManager>(overlay().id(), scale, screen);
+  auto manager = the_overlay().tiles();
+  relayout_tiles(*manager, screen.width, screen.height, scale);
+  return manager;
 }
 
 }  // namespace vexa::testing

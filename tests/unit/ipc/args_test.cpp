@@ -1,4 +1,4 @@
-#include "args.h"
+#include "ipc/args.h"
 
 #include <gtest/gtest.h>
 

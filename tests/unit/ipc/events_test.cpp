@@ -1,4 +1,4 @@
-#include "events.h"
+#include "ipc/events.h"
 
 #include <gtest/gtest.h>
 
@@ -6,25 +6,6 @@
 
 namespace vexa {
 namespace {
-
-TEST(EventName, LettersDigitsAndFourMarksPass) {
-  for (std::string_view name : {kEventTimePos, kEventScreenChanged, kEventFileDrop, kEventDragHint,
-                                kEventPassthroughChanged, std::string_view(""),
-                                std::string_view("a/b_c-9:Z"), std::string_view("通知:表示２"),
-                                std::string_view("ⅷ:٣")}) {
-    EXPECT_TRUE(check_event_name(name).has_value()) << name;
-  }
-}
-
-TEST(EventName, AnythingElseFailsAndNothingIsPrepared) {
-  for (std::string_view name : {"overlay:file drop", "overlay.file-drop", "a\nb", "a!", "\xff",
-                                "emoji\xf0\x9f\x98\x80"}) {
-    const auto prepared = prepare_event(name, nullptr);
-    ASSERT_FALSE(prepared.has_value()) << name;
-    EXPECT_EQ(prepared.error(), "invalid event name `" + std::string(name) +
-                                    "`: only letters, digits, '-', '/', ':' and '_' are allowed");
-  }
-}
 
 TEST(Events, CarryTheirPayloads) {
   const auto status = tile_status_event(
@@ -49,13 +30,6 @@ TEST(Events, CarryTheirPayloads) {
   EXPECT_EQ(drag_hint_event(std::string("say \"hi\"\\\nnext")).payload,
             R"("say \"hi\"\\\nnext")");
   EXPECT_EQ(drag_hint_event(std::nullopt).name, "overlay:drag-hint");
-}
-
-TEST(Events, PreparedPayloadIsCompactJson) {
-  nlohmann::ordered_json payload = {{"b", 1}, {"a", {1.5, nullptr}}};
-  const auto prepared = prepare_event("custom:x", payload);
-  ASSERT_TRUE(prepared.has_value());
-  EXPECT_EQ(prepared->payload, R"({"b":1,"a":[1.5,null]})");
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
-#include "records.h"
+#include "ipc/records.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "json_writer.h"
 
 namespace vexa {
 namespace {
@@ -20,7 +18,7 @@ TEST(Records, WriteTheirKeysInOrderCompactly) {
   EXPECT_EQ(write_json(to_json(TileRect{-2147483647 - 1, 0, 2147483647, 1})),
             R"({"x":-2147483648,"y":0,"width":2147483647,"height":1})");
   EXPECT_EQ(write_json(to_json(PanOffset{-0.1, 12.0})), R"({"pan_x":-0.1,"pan_y":12.0})");
-  EXPECT_EQ(write_screen_size(ScreenSize{1920, 1080}), R"({"width":1920,"height":1080})");
+  EXPECT_EQ(write_json(to_json(ScreenSize{1920, 1080})), R"({"width":1920,"height":1080})");
   EXPECT_EQ(write_json(to_json(TileStatus{"a", 3.25, 10.0, true})),
             R"({"id":"a","position":3.25,"duration":10.0,"isPlaying":true})");
   EXPECT_EQ(write_json(to_json(FileDrop{{"/a b/c.mp4", "/スペース 入り é.mp4"}, 100.5, 0})),

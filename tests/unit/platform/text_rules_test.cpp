@@ -1,3 +1,4 @@
+#include "platform/event_name.h"
 #include "platform/uri_list.h"
 #include "platform/window_capability.h"
 
@@ -24,6 +25,17 @@ TEST(Wildcard, StarMatchesAnyText) {
   EXPECT_FALSE(wildcard_match("a*b*c", "axxbyy"));
   EXPECT_TRUE(wildcard_match("*", ""));
   EXPECT_FALSE(wildcard_match("mailto:*", "MAILTO:x"));
+}
+
+TEST(EventName, LettersDigitsAndFourMarksOfAnyScriptPass) {
+  for (std::string_view name : {"mpv:time-pos", "overlay:screen-changed", "overlay:file-drop", "overlay:drag-hint",
+                                "overlay:passthrough-changed", "", "a/b_c-9:Z", "通知:表示２", "ⅷ:٣"}) {
+    EXPECT_TRUE(is_valid_event_name(name)) << name;
+  }
+  for (std::string_view name : {"overlay:file drop", "overlay.file-drop", "a\nb", "a!", "\xff",
+                                "emoji\xf0\x9f\x98\x80"}) {
+    EXPECT_FALSE(is_valid_event_name(name)) << name;
+  }
 }
 
 }  // namespace

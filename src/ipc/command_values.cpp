@@ -1,6 +1,5 @@
-#include "command_args.h"
+#include "command_values.h"
 
-#include <functional>
 #include <utility>
 
 namespace vexa {
@@ -101,87 +100,5 @@ std::expected<PromoArgs, std::string> read_promo(const CommandCall& call) {
 }
 
 #undef VEXA_TAKE
-
-namespace {
-
-using Check = std::function<std::expected<void, std::string>(const CommandCall&)>;
-
-template <class Read>
-Check check(Read read) {
-  return [read](const CommandCall& call) -> std::expected<void, std::string> {
-    auto values = read(call);
-    if (!values) return std::unexpected(std::move(values).error());
-    return {};
-  };
-}
-
-Check number(std::string_view key) {
-  return check([key](const CommandCall& c) { return read_tile_number(c, key); });
-}
-
-Check number_pair(std::string_view first, std::string_view second) {
-  return check([first, second](const CommandCall& c) { return read_tile_number_pair(c, first, second); });
-}
-
-Check enabled_flag() {
-  return check([](const CommandCall& c) { return c.args.boolean("enabled"); });
-}
-
-Check nothing() {
-  return [](const CommandCall&) -> std::expected<void, std::string> { return {}; };
-}
-
-const std::vector<std::pair<std::string_view, Check>>& command_checks() {
-  static const std::vector<std::pair<std::string_view, Check>> table{
-      {"exit_app", check(read_manager)},
-      {"get_screen_info", check(read_manager)},
-      {"tile_create", check(read_tile_create)},
-      {"tile_destroy", check(read_tile_id)},
-      {"tile_activate", check(read_tile_id)},
-      {"set_click_passthrough", enabled_flag()},
-      {"tile_move", check(read_tile_move)},
-      {"tile_resize", check(read_tile_resize)},
-      {"tile_toggle_expand", check(read_tile_id)},
-      {"tile_play", check(read_tile_id)},
-      {"tile_pause", check(read_tile_id)},
-      {"tile_toggle_playback", check(read_tile_id)},
-      {"tile_set_volume", number("volume")},
-      {"tile_set_loop", check(read_tile_flag)},
-      {"tile_seek", number("sec")},
-      {"tile_set_ab_loop", check(read_tile_ab_loop)},
-      {"tile_set_ab_a", check(read_tile_id)},
-      {"tile_set_ab_b", check(read_tile_id)},
-      {"tile_clear_ab_a", check(read_tile_id)},
-      {"tile_clear_ab_b", check(read_tile_id)},
-      {"tile_set_rotation", number("degrees")},
-      {"tile_set_zoom", check(read_tile_zoom)},
-      {"tile_set_pan", number_pair("panX", "panY")},
-      {"tile_nudge_pan", number_pair("dx", "dy")},
-      {"set_emergency_stop_enabled", enabled_flag()},
-      {"launch_solo", check(read_launch_solo)},
-      {"pick_video_file", nothing()},
-      {"fetch_promo_content", check(read_promo)},
-      {"launch_multi", nothing()},
-  };
-  return table;
-}
-
-}  // namespace
-
-const std::vector<std::string_view>& command_names() {
-  static const std::vector<std::string_view> names = [] {
-    std::vector<std::string_view> out;
-    for (const auto& [name, check] : command_checks()) out.push_back(name);
-    return out;
-  }();
-  return names;
-}
-
-std::optional<std::expected<void, std::string>> read_command_values(const CommandCall& call) {
-  for (const auto& [name, check] : command_checks()) {
-    if (name == call.command) return check(call);
-  }
-  return std::nullopt;
-}
 
 }  // namespace vexa

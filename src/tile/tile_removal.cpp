@@ -11,10 +11,6 @@
 #include "platform/worker_pool.h"
 #include "tile_lifecycle.h"
 #include "tile_stacking.h"
-#include "overlay/tile_surface_list.h"
-#include "overlay/layering.h"
-#include "overlay/passthrough.h"
-#include "overlay/passthrough_state.h"
 
 namespace vexa {
 
@@ -46,10 +42,7 @@ std::expected<void, TileError> destroy_tile(TileManager& manager, const std::str
 
   (void)restack_tiles(manager);
   prune_tile_surfaces(manager);
-  passthrough_epoch.fetch_add(1);
-  drag_active.exchange(false);
-  (void)refresh_child_windows(child_surface_snapshot());
-  if (none_left) (void)apply_passthrough_flag(passthrough_enabled.load());
+  manager.host().tiles_removed(none_left);
   return {};
 }
 
@@ -62,20 +55,12 @@ struct Releases {
   std::vector<std::size_t> released;  // indices not yet seen by the waiter
 };
 
-// Tiles whose player was still being released when the waiter stopped
-// waiting: their surfaces (already hidden) must outlive the player, so they
-// stay until the process ends, which follows at once.
-std::vector<std::unique_ptr<Tile>>& left_to_process_end() {
-  static std::vector<std::unique_ptr<Tile>> tiles;
-  return tiles;
-}
-
 }  // namespace
 
 void destroy_all_tiles(TileManager& manager, std::optional<std::chrono::milliseconds> limit) {
   // Every picture leaves the screen at once, those of tiles still being
   // created included, before the first player is released.
-  hide_child_surfaces(manager.overlay_hwnd);
+  manager.host().hide_surfaces(tile_surfaces(manager));
   std::vector<std::unique_ptr<Tile>> removed;
   {
     auto tiles = manager.tile_map.lock();
@@ -118,16 +103,16 @@ void destroy_all_tiles(TileManager& manager, std::optional<std::chrono::millisec
     for (std::size_t i : released) removed[i].reset();
     left -= released.size();
   }
-  for (auto& tile : removed) {
-    if (tile) left_to_process_end().push_back(std::move(tile));
+  {
+    auto left = manager.left_to_process_end.lock();
+    for (auto& tile : removed) {
+      if (tile) left->push_back(std::move(tile));
+    }
   }
   platform::return_free_memory();
 
   prune_tile_surfaces(manager);
-  passthrough_epoch.fetch_add(1);
-  drag_active.exchange(false);
-  (void)refresh_child_windows(child_surface_snapshot());
-  (void)apply_passthrough_flag(passthrough_enabled.load());
+  manager.host().tiles_removed(true);
 }
 
 }  // namespace vexa

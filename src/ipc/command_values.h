@@ -3,8 +3,9 @@
 // fixed order. The first value that cannot be taken ends the reading with
 // its refusal text; nothing after it is read.
 //
-// Nothing here needs the framework or the tile engine, so the readers can be
-// exercised on their own (the fuzz target does).
+// Nothing here needs the framework or a tile, so the readers can be
+// exercised on their own (the tests and the fuzz target do, through the
+// command table).
 
 #include <cstdint>
 #include <expected>
@@ -14,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ipc/args.h"
+#include "args.h"
 
 namespace vexa {
 
@@ -125,14 +126,5 @@ struct PromoArgs {
 };
 // textUrl, imageUrl, imageFallbackUrls
 std::expected<PromoArgs, std::string> read_promo(const CommandCall& call);
-
-// The names of the 29 commands.
-const std::vector<std::string_view>& command_names();
-
-// Reads every value a command takes from its arguments (all but the
-// application handle and the calling window, which come from the framework).
-// Nothing: the name is none of the 29. Otherwise success, or the refusal that
-// the dispatcher would answer before any body runs.
-std::optional<std::expected<void, std::string>> read_command_values(const CommandCall& call);
 
 }  // namespace vexa

@@ -1,8 +1,8 @@
 #pragma once
-// A stand-in overlay for tests under Xvfb: a plain X toplevel whose input
-// shape is what set_ignore_cursor_events switches, with one page window (and
-// a grandchild inside it) as the non-surface children. It is offered to
-// main_window_slot once per test process.
+// A stand-in overlay window for tests under Xvfb: a plain X toplevel whose
+// input shape is what set_ignore_cursor_events switches, with one page window
+// (and a grandchild inside it) as the non-surface children. The process's
+// one Overlay adopts it, its events recorded instead of sent.
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,15 @@
 #include "platform/x11/window_control.h"
 #include "platform/x11/window_tree.h"
 #include "platform/x_threads.h"
-#include "overlay/overlay_state.h"
+#include "overlay/layering.h"
+#include "overlay/overlay.h"
 #include "overlay/overlay_window.h"
-#include "overlay/surface_class.h"
+#include "recorded_page_events.h"
 
 namespace vexa::testing {
 
-// Never closed: main_window_slot keeps the overlay, whose windows live on
-// this connection, until the very end of the process.
+// Never closed: the overlay, whose windows live on this connection, is kept
+// until the very end of the process.
 inline x11::XDisplay& test_display() {
   static x11::XDisplay& display = *[] {
     platform::init_x_threads();
@@ -42,7 +43,10 @@ inline x11::ChildSurface make_window(x11::WindowId parent, const std::string& cl
   return std::move(*made);
 }
 
-inline bool is_surface(x11::WindowId w) { return child_kind(test_display(), w) == ChildKind::child_surface; }
+inline bool is_surface(x11::WindowId w) {
+  auto name = x11::window_class_name(test_display(), w);
+  return name && *name == kChildSurfaceClass;
+}
 
 class TestOverlay final : public OverlayWindow {
  public:
@@ -91,16 +95,35 @@ class TestOverlay final : public OverlayWindow {
   int decoration_calls = 0;
 };
 
-// The one overlay of this test process, in main_window_slot.
-inline TestOverlay& overlay() {
-  static std::shared_ptr<TestOverlay> instance = [] {
-    auto made = std::make_shared<TestOverlay>();
-    main_window_slot.offer(made);
+struct TestOverlays {
+  std::shared_ptr<TestOverlay> window = std::make_shared<TestOverlay>();
+  test_support::RecordedPageEvents* events = nullptr;
+  std::shared_ptr<Overlay> overlay = [this] {
+    auto recorded = std::make_unique<test_support::RecordedPageEvents>();
+    events = recorded.get();
+    auto made = std::make_shared<Overlay>(std::move(recorded));
+    made->adopt(window, window->id(), 1.0, ScreenRect{0, 0, 1920, 1080}, std::nullopt);
     return made;
   }();
-  return *instance;
+};
+
+inline TestOverlays& test_overlays() {
+  static TestOverlays overlays;
+  return overlays;
 }
 
+// The stand-in window of this test process's overlay.
+inline TestOverlay& overlay() { return *test_overlays().window; }
+// The process's overlay, open on the stand-in window.
+inline Overlay& the_overlay() { return *test_overlays().overlay; }
+// What the overlay told its page.
+inline test_support::RecordedPageEvents& page_events() { return *test_overlays().events; }
+
+// The overlay's surfaces in creation: the tile surfaces the program knows
+// without a tile.
+inline void set_opening_surfaces(std::vector<x11::WindowId> surfaces) {
+  *the_overlay().tiles()->opening_surfaces.lock() = std::move(surfaces);
+}
 
 inline bool input_transparent(x11::WindowId w) {
   auto transparent = x11::is_input_transparent(test_display(), w);

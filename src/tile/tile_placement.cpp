@@ -1,18 +1,14 @@
-#include "geometry_commands.h"
+#include "tile_placement.h"
+
+#include <string>
+#include <vector>
 
 #include "mpv/mpv_tile_ops.h"
-#include "tile/tile_layout.h"
-#include "tile/tile_lifecycle.h"
-#include "tile_access.h"
+#include "tile_stacking.h"
+#include "tile_view.h"
 
 namespace vexa {
 namespace {
-
-TileRect to_record(TileRectI r) { return TileRect{r.x, r.y, r.width, r.height}; }
-
-std::expected<void, TileError> reapply_view(Tile& tile) {
-  return as_tile_result(apply_view_transform(tile.mpv, tile.rotation, tile.zoom_percent, tile.pan_x, tile.pan_y));
-}
 
 // Shared by move and resize: both refuse an expanded tile and store the
 // clamped rectangle before placing the surface.
@@ -24,6 +20,40 @@ std::expected<void, TileError> place_clamped(TileManager& manager, Tile& tile, T
 }
 
 }  // namespace
+
+std::expected<void, TileError> place_tile_surface(TileManager& manager, Tile& tile) {
+  if (!tile.surface) return {};
+  const TileRectI r = surface_rect(tile.rect(), manager.scale());
+  if (auto placed = manager.host().place_surface(tile.surface.id(), r); !placed)
+    return std::unexpected(TileError::native(placed.error()));
+  return {};
+}
+
+void relayout_tiles(TileManager& manager, std::int32_t width, std::int32_t height, double scale) {
+  *manager.screen_rect.lock() = ScreenRect{0, 0, width, height};
+  manager.store_scale(scale);
+  std::vector<std::string> ids;
+  {
+    auto tiles = manager.tile_map.lock();
+    ids.reserve(tiles->size());
+    for (const auto& [id, tile] : *tiles) ids.push_back(id);
+  }
+  const ScreenRect screen = manager.screen_rect.copy();
+  for (const std::string& id : ids) {
+    auto tiles = manager.tile_map.lock();
+    Tile* tile = find_tile(*tiles, id);
+    if (!tile) continue;
+    if (tile->expanded) {
+      tile->set_rect(screen);
+    } else {
+      tile->set_rect(clamp_tile_rect(tile->rect(), screen.width, screen.height));
+    }
+    (void)place_tile_surface(manager, *tile);
+    (void)send_tile_view(*tile);
+  }
+  (void)restack_tiles(manager);
+  prune_tile_surfaces(manager);
+}
 
 std::expected<void, TileError> tile_move(TileManager& manager, const std::string& id, std::int32_t x,
                                          std::int32_t y) {
@@ -43,20 +73,20 @@ std::expected<void, TileError> tile_resize(TileManager& manager, const std::stri
         !placed) {
       return placed;
     }
-    return reapply_view(tile);
+    return send_tile_view(tile);
   });
 }
 
-std::expected<TileRect, TileError> tile_toggle_expand(TileManager& manager, const std::string& id) {
-  auto toggled = with_tile(manager, id, [&](Tile& tile) -> std::expected<TileRect, TileError> {
+std::expected<TileRectI, TileError> tile_toggle_expand(TileManager& manager, const std::string& id) {
+  auto toggled = with_tile(manager, id, [&](Tile& tile) -> std::expected<TileRectI, TileError> {
     if (!tile.expanded) {
       const TileRectI before = tile.rect();
       tile.restore_rect = before;
       tile.set_rect(manager.screen_rect.copy());
       if (auto placed = place_tile_surface(manager, tile); !placed) return std::unexpected(placed.error());
       tile.expanded = true;
-      if (auto view = reapply_view(tile); !view) return std::unexpected(view.error());
-      return to_record(before);
+      if (auto view = send_tile_view(tile); !view) return std::unexpected(view.error());
+      return before;
     }
     const ScreenRect screen = manager.screen_rect.copy();
     const TileRectI back = clamp_tile_rect(tile.restore_rect.value_or(tile.rect()), screen.width, screen.height);
@@ -64,8 +94,8 @@ std::expected<TileRect, TileError> tile_toggle_expand(TileManager& manager, cons
     if (auto placed = place_tile_surface(manager, tile); !placed) return std::unexpected(placed.error());
     tile.expanded = false;
     tile.restore_rect.reset();
-    if (auto view = reapply_view(tile); !view) return std::unexpected(view.error());
-    return to_record(back);
+    if (auto view = send_tile_view(tile); !view) return std::unexpected(view.error());
+    return back;
   });
   if (!toggled) return toggled;
   // The tile map's mutex is released by now: activation takes its own.

@@ -1,8 +1,7 @@
-#include "ab_loop_commands.h"
+#include "tile_ab_loop.h"
 
 #include "mpv/mpv_tile_ops.h"
-#include "tile/tile_status.h"
-#include "tile_access.h"
+#include "tile_status.h"
 
 namespace vexa {
 namespace {

@@ -1,5 +1,5 @@
+#include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -12,22 +12,14 @@
 #include "media_path/media_path.h"
 #include "mpv/mpv_command.h"
 #include "mpv/mpv_tile_ops.h"
-#include "platform/x11/child_surface.h"
 #include "platform/x11/monotonic_sleep.h"
-#include "platform/x11/window_control.h"
 #include "tile_lifecycle.h"
 #include "tile_stacking.h"
 #include "tile_status.h"
-#include "overlay/tile_surface_list.h"
-#include "platform/x11/thread_display.h"
 
 namespace vexa {
 
 namespace {
-
-// Surfaces are named "vexaplayerqzv-child-{n}"; n counts every surface the
-// process ever made, from 0.
-std::atomic<std::uint64_t> surface_name_counter{0};
 
 // How long a tile's creation waits for libmpv to load or refuse the file.
 constexpr std::chrono::milliseconds kLoadAnswerLimit{10000};
@@ -118,12 +110,17 @@ std::expected<void, TileError> configure_tile_player(MpvPlayer& player, x11::Win
   return {};
 }
 
-OpeningMark::OpeningMark(x11::WindowId surface) : surface_(surface) { add_opening_surface(surface_); }
+OpeningMark::OpeningMark(TileManager& manager, x11::WindowId surface) : manager_(&manager), surface_(surface) {
+  manager_->opening_surfaces.lock()->push_back(surface_);
+}
 
-OpeningMark::OpeningMark(OpeningMark&& other) noexcept : surface_(std::exchange(other.surface_, 0)) {}
+OpeningMark::OpeningMark(OpeningMark&& other) noexcept
+    : manager_(std::exchange(other.manager_, nullptr)), surface_(std::exchange(other.surface_, 0)) {}
 
 OpeningMark::~OpeningMark() {
-  if (surface_) remove_opening_surface(surface_);
+  if (!manager_) return;
+  auto opening = manager_->opening_surfaces.lock();
+  if (auto it = std::ranges::find(*opening, surface_); it != opening->end()) opening->erase(it);
 }
 
 std::expected<OpeningTile, TileError> open_tile_surface(TileManager& manager, std::string id, std::string path,
@@ -133,19 +130,14 @@ std::expected<OpeningTile, TileError> open_tile_surface(TileManager& manager, st
   const TileRectI rect = clamp_tile_rect(TileRectI{x, y, width, height}, screen.width, screen.height);
   const TileRectI physical = surface_rect(rect, manager.scale());
 
-  x11::XDisplay* display = thread_x_display();
-  if (!display) return std::unexpected(TileError::native("no X connection"));
-  const std::uint64_t n = surface_name_counter.fetch_add(1);
-  auto made = x11::create_child_surface(*display, manager.overlay_hwnd,
-                                        {physical.x, physical.y, physical.width, physical.height},
-                                        x11::child_surface_class, "vexaplayerqzv-child-" + std::to_string(n));
-  if (!made) return std::unexpected(TileError::native(made.error().text));
+  // The host makes it beneath every other child before it is shown, so it
+  // never covers the page.
+  auto made = manager.host().create_surface(physical);
+  if (!made) return std::unexpected(TileError::native(made.error()));
   // Counted in creation before anything else may prune the overlay's children.
-  OpeningTile tile{std::move(id), std::move(path), rect, OpeningMark(made->id()), std::move(*made), std::nullopt};
-  // Beneath every other child before it is shown, so it never covers the page.
-  auto placed = x11::lower_window(*display, tile.surface.id());
-  if (placed) placed = x11::show_window(*display, tile.surface.id());
-  if (!placed) return std::unexpected(TileError::native(placed.error().text));
+  const x11::WindowId surface = made->id();
+  OpeningTile tile{std::move(id), std::move(path), rect, OpeningMark(manager, surface), std::move(*made),
+                   std::nullopt};
   return tile;
 }
 

@@ -4,18 +4,32 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ipc/commands/command_args.h"
-#include "tile/tile_manager.h"
+#include "ipc/dispatcher.h"
+#include "overlay/overlay.h"
+#include "recorded_page_events.h"
 
 namespace vexa {
 namespace {
 
+// A tile manager to hand on: the readers only pass it along, so an overlay
+// opened on no window serves.
+std::shared_ptr<TileManager> some_manager() {
+  static const std::shared_ptr<Overlay> overlay = [] {
+    auto made = std::make_shared<Overlay>(std::make_unique<test_support::RecordedPageEvents>());
+    made->adopt(nullptr, 0, 1.0, ScreenRect{0, 0, 1920, 1080}, std::nullopt);
+    return made;
+  }();
+  return overlay->tiles();
+}
+
+// The values of `command` as the dispatcher's table takes them; none when
+// the table has no such command.
 std::optional<std::expected<void, std::string>> read(std::string_view command, std::string_view body,
                                                      bool with_manager) {
-  std::shared_ptr<TileManager> manager;
-  // The readers only hand the manager on; no overlay is needed behind it.
-  if (with_manager) manager = std::make_shared<TileManager>(x11::WindowId{}, 1.0, ScreenRect{0, 0, 1920, 1080});
-  return read_command_values(CommandCall{command, ArgReader(command, nlohmann::json::parse(body)), manager});
+  const Command* found = find_command(command);
+  if (!found) return std::nullopt;
+  std::shared_ptr<TileManager> manager = with_manager ? some_manager() : nullptr;
+  return found->check(CommandCall{command, ArgReader(command, nlohmann::json::parse(body)), manager});
 }
 
 TEST(CommandValues, NumberTextsOfTheBody) {
@@ -55,12 +69,13 @@ TEST(CommandValues, ReadingStopsAtTheFirstRefusal) {
 
 TEST(CommandValues, EveryTileCommandWantsTheManagerFirst) {
   int manager_commands = 0;
-  for (std::string_view name : command_names()) {
+  for (const Command& command : commands()) {
+    const std::string_view name = command.name;
     auto r = read(name, "[]", false);
     ASSERT_TRUE(r) << name;
     if (!*r && r->error() == unmanaged_state_text(name)) ++manager_commands;
   }
-  EXPECT_EQ(command_names().size(), 29u);
+  EXPECT_EQ(commands().size(), 29u);
   // exit_app, get_screen_info and the 21 tile commands.
   EXPECT_EQ(manager_commands, 23);
   EXPECT_FALSE(read("Tile_move", "{}", false));

@@ -1,5 +1,6 @@
 #pragma once
-// Making, removing and activating tiles from the page, the overlay's screen
+// The commands that change the overlay as a whole: making a tile (which
+// switches click-through off for it), removing one, the overlay's screen
 // size, and click-through on request.
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <string>
 
 #include "ipc/records.h"
-#include "platform/app.h"
+#include "overlay/overlay.h"
 #include "platform/window.h"
 #include "tile/tile_error.h"
 #include "tile/tile_manager.h"
@@ -33,13 +34,11 @@ using TileCreateAnswer = std::move_only_function<void(std::expected<TileInfo, st
 // switched on again and true announced.
 // Errors: the click-through applier's text (nothing else happens);
 // "invalid path: {normalisation error}"; the TileError text of create_tile.
-void tile_create(const platform::App& app, std::shared_ptr<TileManager> manager, const std::string& path,
+void tile_create(std::shared_ptr<Overlay> overlay, std::shared_ptr<TileManager> manager, const std::string& path,
                  std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, TileCreateAnswer answer);
 
 // Removes the tile; answers the tile active afterwards, or none.
 std::expected<std::optional<std::string>, TileError> tile_destroy(TileManager& manager, const std::string& id);
-
-std::expected<void, TileError> tile_activate(TileManager& manager, const std::string& id);
 
 // The monitor of `window` in logical pixels (1920 by 1080 when none is known),
 // after laying the tiles out for it at the window's scale factor (1.0 when it
@@ -48,6 +47,6 @@ std::expected<ScreenSize, std::string> get_screen_info(const platform::Window& w
 
 // Applies and announces the state, also when it is the current one; answers
 // it. Error: the applier's text (nothing announced).
-std::expected<bool, std::string> set_click_passthrough(const platform::App& app, bool enabled);
+std::expected<bool, std::string> set_click_passthrough(Overlay& overlay, bool enabled);
 
 }  // namespace vexa

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "tile/tile_error.h"
-#include "tile/tile_manager.h"
+#include "tile_error.h"
+#include "tile_manager.h"
 
 namespace vexa {
 

@@ -1,4 +1,4 @@
-#include "view_commands.h"
+#include "tile_view.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -6,7 +6,6 @@
 
 #include "mpv/format_f64.h"
 #include "mpv/mpv_tile_ops.h"
-#include "tile_access.h"
 
 namespace vexa {
 namespace {
@@ -16,10 +15,6 @@ constexpr const char* kPanRule = "cannot pan expanded tile";
 double limit_pan(double value, std::int32_t zoom_percent) {
   const double limit = pan_limit(zoom_percent);
   return std::clamp(value, -limit, limit);
-}
-
-std::expected<void, TileError> send_view(Tile& tile) {
-  return as_tile_result(apply_view_transform(tile.mpv, tile.rotation, tile.zoom_percent, tile.pan_x, tile.pan_y));
 }
 
 // One "add video-pan-… step" unless the step is too small to move the pan.
@@ -35,6 +30,10 @@ double read_pan(Tile& tile, const char* property) {
 
 }  // namespace
 
+std::expected<void, TileError> send_tile_view(Tile& tile) {
+  return as_tile_result(apply_view_transform(tile.mpv, tile.rotation, tile.zoom_percent, tile.pan_x, tile.pan_y));
+}
+
 double pan_limit(std::int32_t zoom_percent) {
   const double s = static_cast<double>(zoom_percent) / 100.0;
   return (s + -1.0) / (s + s);
@@ -46,7 +45,7 @@ std::expected<void, TileError> tile_set_rotation(TileManager& manager, const std
     tile.rotation = degrees;
     tile.pan_x = 0;
     tile.pan_y = 0;
-    return send_view(tile);
+    return send_tile_view(tile);
   });
 }
 
@@ -63,7 +62,7 @@ std::expected<void, TileError> tile_set_zoom(TileManager& manager, const std::st
       tile.pan_x = 0;
       tile.pan_y = 0;
     }
-    return send_view(tile);
+    return send_tile_view(tile);
   });
 }
 
