@@ -25,7 +25,7 @@
 #include "platform/process_memory.h"
 #include "platform/x11/child_surface.h"
 #include "platform/x11/window_control.h"
-#include "platform/x_threads.h"
+#include "platform/x11/x_threads.h"
 #include "tile/tile_lifecycle.h"
 #include "tile/tile_manager.h"
 
@@ -154,7 +154,7 @@ struct Tiles {
 
   bool prepare() {
     vexa::platform::limit_heap_arenas();  // as the program's start does
-    vexa::platform::init_x_threads();
+    vexa::x11::init_x_threads();
     auto opened = vexa::x11::XDisplay::open();
     if (!opened) return false;
     display.emplace(std::move(*opened));

@@ -8,7 +8,7 @@
 #include "platform/event_loop.h"
 #include "platform/x11/monotonic_sleep.h"
 #include "platform/x11/pointer.h"
-#include "platform/x_threads.h"
+#include "platform/x11/x_threads.h"
 
 namespace vexa {
 
@@ -58,7 +58,7 @@ CursorSample take_sample(const Overlay& overlay, x11::XDisplay* display) {
 }  // namespace
 
 void passthrough_cursor_watcher(std::shared_ptr<Overlay> overlay) {
-  platform::init_x_threads();
+  x11::init_x_threads();
   auto opened = x11::XDisplay::open();
   x11::XDisplay* display = opened ? &*opened : nullptr;
   WatchState state;

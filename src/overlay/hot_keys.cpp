@@ -8,7 +8,7 @@
 #include "key_tasks.h"
 #include "keyboard_hook.h"
 #include "platform/x11/hot_key.h"
-#include "platform/x_threads.h"
+#include "platform/x11/x_threads.h"
 
 namespace vexa {
 
@@ -20,7 +20,7 @@ HotKeyAction decide_hot_key_action(const x11::KeyEvent& key, bool passthrough) {
 }
 
 void hotkey_thread(std::shared_ptr<Overlay> overlay) {
-  platform::init_x_threads();
+  x11::init_x_threads();
   auto display = x11::XDisplay::open();
   if (!display) {
     std::fputs("RegisterHotKey F8 failed\n", stderr);

@@ -6,7 +6,7 @@
 #include "detail/main_thread_call.h"
 #include "detail/uri_scheme.h"
 #include "event_loop.h"
-#include "x_threads.h"
+#include "x11/x_threads.h"
 
 #include "detail/str_cat.h"
 
@@ -118,7 +118,7 @@ AppBuilder &AppBuilder::invoke_handler(InvokeHandler handler) {
 
 std::expected<App, std::string> AppBuilder::build(AppContext context) {
   if (detail::app_core()) return std::unexpected(std::string("an application exists already"));
-  init_x_threads();
+  x11::init_x_threads();
   // Names the X class of the windows and the webview's data folder (local storage survives restarts there).
   if (!context.identity.package_name.empty()) g_set_prgname(context.identity.package_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));

@@ -39,7 +39,7 @@ void solo_icon_thread() {
   if (!icon) {
     return;
   }
-  (void)x11::set_wm_icon(*display, *window, *icon);
+  (void)x11::set_wm_icon(*display, *window, icon->width, icon->height, icon->rgba);
 }
 
 void start_solo_icon_thread() {

@@ -15,7 +15,7 @@
 #include "platform/x11/input_shape.h"
 #include "platform/x11/window_control.h"
 #include "platform/x11/window_tree.h"
-#include "platform/x_threads.h"
+#include "platform/x11/x_threads.h"
 #include "overlay/layering.h"
 #include "overlay/overlay.h"
 #include "overlay/overlay_window.h"
@@ -27,7 +27,7 @@ namespace vexa::testing {
 // until the very end of the process.
 inline x11::XDisplay& test_display() {
   static x11::XDisplay& display = *[] {
-    platform::init_x_threads();
+    x11::init_x_threads();
     auto opened = x11::XDisplay::open();
     if (!opened) std::abort();
     return new x11::XDisplay(std::move(*opened));

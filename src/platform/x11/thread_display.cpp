@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/x_threads.h"
+#include "x_threads.h"
 
 namespace vexa::x11 {
 
@@ -30,7 +30,7 @@ XDisplay* thread_x_display() {
   // An attempt that failed is not repeated on the same thread.
   if (!connection.opened) {
     connection.opened = true;
-    platform::init_x_threads();
+    init_x_threads();
     if (auto opened = XDisplay::open()) connection.display = std::make_unique<XDisplay>(std::move(*opened));
   }
   return connection.display.get();

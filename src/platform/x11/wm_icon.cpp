@@ -90,17 +90,17 @@ std::optional<WindowId> find_process_window(XDisplay& display, std::uint32_t pid
   return found;
 }
 
-std::expected<void, NativeError> set_wm_icon(XDisplay& display, WindowId window,
-                                             const platform::Icon& icon) {
+std::expected<void, NativeError> set_wm_icon(XDisplay& display, WindowId window, std::uint32_t width,
+                                             std::uint32_t height, std::span<const std::uint8_t> rgba) {
   std::vector<unsigned long> data;
-  data.reserve(2 + static_cast<std::size_t>(icon.width) * icon.height);
-  data.push_back(icon.width);
-  data.push_back(icon.height);
-  for (std::size_t i = 0; i + 3 < icon.rgba.size(); i += 4) {
-    const unsigned long r = icon.rgba[i];
-    const unsigned long g = icon.rgba[i + 1];
-    const unsigned long b = icon.rgba[i + 2];
-    const unsigned long a = icon.rgba[i + 3];
+  data.reserve(2 + static_cast<std::size_t>(width) * height);
+  data.push_back(width);
+  data.push_back(height);
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    const unsigned long r = rgba[i];
+    const unsigned long g = rgba[i + 1];
+    const unsigned long b = rgba[i + 2];
+    const unsigned long a = rgba[i + 3];
     data.push_back((a << 24) | (r << 16) | (g << 8) | b);
   }
   Display* dpy = display.get();

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string_view>
 
-#include "platform/icon.h"
 #include "x_display.h"
 
 namespace vexa::x11 {
@@ -20,9 +20,11 @@ namespace vexa::x11 {
 std::optional<WindowId> find_process_window(XDisplay& display, std::uint32_t pid,
                                             std::string_view window_class);
 
-// Sets `icon` as the window's _NET_WM_ICON (width, height, then ARGB pixels).
+// Sets the `width` x `height` image `rgba` (4 bytes a pixel: red, green,
+// blue, alpha; rows top to bottom) as the window's _NET_WM_ICON (width,
+// height, then ARGB pixels).
 // Error: the X error the request caused (a window that is gone, say).
-std::expected<void, NativeError> set_wm_icon(XDisplay& display, WindowId window,
-                                             const platform::Icon& icon);
+std::expected<void, NativeError> set_wm_icon(XDisplay& display, WindowId window, std::uint32_t width,
+                                             std::uint32_t height, std::span<const std::uint8_t> rgba);
 
 }  // namespace vexa::x11

@@ -2,14 +2,14 @@
 
 #include "app_harness.h"
 #include "app/run_app.h"
-#include "platform/x_threads.h"
+#include "platform/x11/x_threads.h"
 
 #include <gtest/gtest.h>
 
 namespace vexa::e2e {
 
 void run_program_scenario(const std::function<void(platform::App)> &scenario, platform::InvokeHandler commands) {
-  platform::init_x_threads();
+  x11::init_x_threads();
   bool finished = false;
   auto status = test_support::run_driven_app(
       {.invoke_handler = std::move(commands), .before_driver = setup_launcher_window}, [&](platform::App app) {

@@ -4,11 +4,11 @@
 
 #include <mutex>
 
-namespace vexa::platform {
+namespace vexa::x11 {
 
 void init_x_threads() {
   static std::once_flag once;
   std::call_once(once, [] { XInitThreads(); });
 }
 
-}  // namespace vexa::platform
+}  // namespace vexa::x11

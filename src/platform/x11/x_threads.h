@@ -2,8 +2,8 @@
 // anything touches X; later calls do nothing.
 #pragma once
 
-namespace vexa::platform {
+namespace vexa::x11 {
 
 void init_x_threads();
 
-}  // namespace vexa::platform
+}  // namespace vexa::x11
