@@ -1,6 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import { flush } from '../test/fakeBridge.js';
 import { tiles } from '../lib/stores.js';
+import { versionLabel } from '../lib/version.js';
+import { VERSION_FROM_FILE } from '../test/versionFile.js';
 import { freshOverlayEachTest, nativeBridge, record, renderOverlay } from './overlayTestKit.js';
 
 freshOverlayEachTest();
@@ -14,7 +16,7 @@ describe('overlay view modes', () => {
     for (const sel of ['.drop-catcher', '.promo', '.movie-left-panel', '.brand-logo', '.ambient-backdrop']) {
       expect(q(sel), sel).not.toBeNull();
     }
-    expect(q('.app-version').textContent).toBe('VexaPlayerQZV Ver0.51,0');
+    expect(q('.app-version').textContent).toBe(`VexaPlayerQZV ${versionLabel(VERSION_FROM_FILE)}`);
 
     await bridge.emit('overlay:passthrough-changed', true);
     expect(q('.mode-label').classList.contains('explorer')).toBe(true);
