@@ -1,6 +1,10 @@
+import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vite';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { svelteTesting } from '@testing-library/svelte/vite';
+
+// The program's version, kept for the whole program in the top-level VERSION file.
+const version = readFileSync(new URL('../VERSION', import.meta.url), 'utf8').trim();
 
 // The notice server's host is chosen when the page is built.
 const noticeHost = process.env.VEXA_NOTICE_HOST || 'notice.vexaplayerqzv.example';
@@ -9,6 +13,7 @@ export default defineConfig({
   base: '/',
   plugins: [svelte(), process.env.VITEST ? svelteTesting() : null],
   define: {
+    __VEXA_VERSION__: JSON.stringify(version),
     __VEXA_NOTICE_HOST__: JSON.stringify(noticeHost),
   },
   build: {

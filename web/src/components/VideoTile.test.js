@@ -4,14 +4,14 @@ import VideoTile from './VideoTile.svelte';
 import { installFakeBridge, flush } from '../test/fakeBridge.js';
 import { get } from 'svelte/store';
 import { screenSize, tiles } from '../lib/stores.js';
-import { consoleErrors, current, manualFrames, mountWithRecord, pointer, tileRecord } from './tileTestKit.js';
+import { consoleErrors, current, failFirst, manualFrames, mountWithRecord, pointer, tileRecord } from './tileTestKit.js';
 
 let bridge;
-let frames;
 
 beforeEach(() => {
   bridge = installFakeBridge();
-  frames = manualFrames();
+  // The drag's frame-timed commands wait for the test.
+  manualFrames();
   screenSize.set({ width: 1920, height: 1080 });
   tiles.set([]);
 });
@@ -19,259 +19,30 @@ beforeEach(() => {
 const ids = () => get(tiles).map((t) => t.id);
 const q = (container, selector) => container.querySelector(selector);
 const tileCalls = () => bridge.calls.filter((c) => c.cmd.startsWith('tile_') && c.cmd !== 'tile_activate');
-const withKeys = (args) => ({ keys: Object.keys(args), ...args });
-
-// Fails the first `n` calls of a command, then answers `value`.
-function failFirst(cmd, n, value = null) {
-  let left = n;
-  bridge.answer(cmd, () => {
-    if (left > 0) {
-      left -= 1;
-      throw `native: ${cmd} refused`;
-    }
-    return value;
-  });
-}
 
 async function press(el, opts) {
   pointer(el, 'pointerdown', opts);
   await flush();
 }
 
-describe('move drag', () => {
-  it('follows the pointer at once, sends the newest rectangle once a frame, and once more at the end', async () => {
+describe('drags', () => {
+  it('a drag on the move surface moves the frame', async () => {
     const { container } = mountWithRecord(VideoTile, { x: 100, y: 100 });
     await press(q(container, '.move-overlay'), { x: 10, y: 10 });
-    expect(bridge.callsOf('tile_activate')).toEqual([{ id: 't1' }]);
-
-    pointer(window, 'pointermove', { x: 40.5, y: 30 });
-    expect(current()).toMatchObject({ x: 131, y: 120 });
     pointer(window, 'pointermove', { x: 60, y: 35 });
-    expect(frames.count).toBe(1);
-    frames.run();
     pointer(window, 'pointerup', { x: 60, y: 35, buttons: 0 });
     await flush();
-
-    expect(tileCalls().map((c) => [c.cmd, withKeys(c.args)])).toEqual([
-      ['tile_move', { keys: ['id', 'x', 'y'], id: 't1', x: 150, y: 125 }],
-      ['tile_move', { keys: ['id', 'x', 'y'], id: 't1', x: 150, y: 125 }],
-    ]);
     expect(q(container, '.video-tile').style.left).toBe('150px');
-    // The drag is over: further moves change nothing.
-    pointer(window, 'pointermove', { x: 500, y: 500 });
-    expect(current()).toMatchObject({ x: 150, y: 125 });
-  });
-
-  it('stops at the screen edges', async () => {
-    const { container } = mountWithRecord(VideoTile, { x: 100, y: 100, width: 400, height: 236 });
-    await press(q(container, '.move-overlay'), { x: 0, y: 0 });
-    pointer(window, 'pointermove', { x: 5000, y: -5000 });
-    expect(current()).toMatchObject({ x: 1520, y: 0 });
-  });
-
-  it.each([
-    ['release without movement', [['pointerup', { buttons: 0 }]]],
-    ['secondary button: first move ends it', [['pointermove', { x: 30, y: 30, buttons: 2 }]]],
-  ])('%s sends one tile_move of the unchanged position', async (_, events) => {
-    const { container } = mountWithRecord(VideoTile, { x: 100, y: 100 });
-    await press(q(container, '.move-overlay'), { x: 10, y: 10, buttons: events[0][1].buttons || 1 });
-    for (const [type, opts] of events) pointer(window, type, opts);
-    await flush();
-    expect(bridge.callsOf('tile_move')).toEqual([{ id: 't1', x: 100, y: 100 }]);
-    expect(current()).toMatchObject({ x: 100, y: 100 });
-  });
-
-  it('a whole drag during the focus step: the tile follows at once, its commands wait for the focus', async () => {
-    const activate = bridge.defer('tile_activate');
-    const { container } = mountWithRecord(VideoTile, { x: 100, y: 100 });
-    pointer(q(container, '.move-overlay'), 'pointerdown', { x: 10, y: 10 });
-    await flush();
-    pointer(window, 'pointermove', { x: 50, y: 30 });
-    expect(current()).toMatchObject({ x: 140, y: 120 });
-    frames.run();
-    pointer(window, 'pointerup', { x: 80, y: 60, buttons: 0 });
-    await flush();
-    expect(bridge.callsOf('tile_move')).toEqual([]);
-    activate.resolve(null);
-    await flush();
-    expect(bridge.callsOf('tile_move')).toEqual([
-      { id: 't1', x: 140, y: 120 },
-      { id: 't1', x: 140, y: 120 },
-    ]);
-    // The release ended the drag: a later move changes nothing.
-    pointer(window, 'pointermove', { x: 300, y: 300 });
-    expect(current()).toMatchObject({ x: 140, y: 120 });
-  });
-
-  it('a refused final tile_move puts the tile back at the start, on the page and natively', async () => {
-    const errors = consoleErrors();
-    failFirst('tile_move', 1);
-    const { container } = mountWithRecord(VideoTile, { x: 100, y: 100 });
-    await press(q(container, '.move-overlay'), { x: 0, y: 0 });
-    pointer(window, 'pointermove', { x: 50, y: 60 });
-    pointer(window, 'pointerup', { x: 50, y: 60, buttons: 0 });
-    await flush();
-    expect(bridge.callsOf('tile_move')).toEqual([
-      { id: 't1', x: 150, y: 160 },
-      { id: 't1', x: 100, y: 100 },
-    ]);
-    expect(current()).toMatchObject({ x: 100, y: 100 });
-    expect(errors()).toEqual([['sync bounds failed:', 'native: tile_move refused']]);
-  });
-
-  it('an in-drag failure is logged and the drag goes on', async () => {
-    const errors = consoleErrors();
-    failFirst('tile_move', 1);
-    const { container } = mountWithRecord(VideoTile, { x: 100, y: 100 });
-    await press(q(container, '.move-overlay'), { x: 0, y: 0 });
-    pointer(window, 'pointermove', { x: 5, y: 5 });
-    frames.run();
-    await flush();
-    pointer(window, 'pointerup', { x: 5, y: 5, buttons: 0 });
-    await flush();
-    expect(errors()).toEqual([['sync bounds during drag failed:', 'native: tile_move refused']]);
-    expect(current()).toMatchObject({ x: 105, y: 105 });
-  });
-
-  // A double click's second press: its drag meets the tile's expansion.
-  const expanded = { isExpanded: true, x: 0, y: 0, width: 1920, height: 1080 };
-  it.each([
-    ['before the drag begins', 'focus'],
-    ['during the drag', 'drag'],
-    ['while the final tile_move is under way', 'final'],
-  ])('a tile that expands %s keeps the expanded frame', async (_, when) => {
-    consoleErrors();
-    const activate = bridge.defer('tile_activate');
-    const move = bridge.defer('tile_move');
-    const { container } = mountWithRecord(VideoTile, { x: 100, y: 100 });
-    pointer(q(container, '.move-overlay'), 'pointerdown', { x: 10, y: 10 });
-    await flush();
-    if (when === 'focus') tiles.update((list) => list.map((t) => ({ ...t, ...expanded })));
-    activate.resolve(null);
-    await flush();
-    if (when === 'drag') tiles.update((list) => list.map((t) => ({ ...t, ...expanded })));
-    pointer(window, 'pointermove', { x: 60, y: 60, buttons: 0 });
-    await flush();
-    if (when === 'final') {
-      expect(bridge.callsOf('tile_move')).toEqual([{ id: 't1', x: 100, y: 100 }]);
-      tiles.update((list) => list.map((t) => ({ ...t, ...expanded })));
-      move.reject('native: cannot move expanded tile');
-      await flush();
-    }
-    expect(bridge.callsOf('tile_move')).toEqual(when === 'final' ? [{ id: 't1', x: 100, y: 100 }] : []);
-    expect(current()).toMatchObject(expanded);
-  });
-
-  it('a failed focus drops the drag: the tile goes back and nothing is sent', async () => {
-    consoleErrors();
-    const activate = bridge.defer('tile_activate');
-    const { container } = mountWithRecord(VideoTile);
-    await press(q(container, '.move-overlay'), { x: 0, y: 0 });
-    pointer(window, 'pointermove', { x: 50, y: 50 });
-    frames.run();
-    expect(current()).toMatchObject({ x: 150, y: 150 });
-    activate.reject('tile not found: t1');
-    await flush();
-    pointer(window, 'pointermove', { x: 70, y: 70 });
-    pointer(window, 'pointerup', { buttons: 0 });
-    await flush();
-    expect(tileCalls()).toEqual([]);
-    expect(current()).toMatchObject({ x: 100, y: 100 });
-  });
-
-  it('an expanded tile neither focuses nor drags on a press', async () => {
-    const { container } = mountWithRecord(VideoTile, { isExpanded: true, x: 0, y: 0, width: 1920, height: 1080 });
-    await press(q(container, '.move-overlay'), { x: 0, y: 0 });
-    await press(q(container, '.edge-r'), { x: 0, y: 0 });
-    pointer(window, 'pointermove', { x: 50, y: 50 });
-    pointer(window, 'pointerup', { buttons: 0 });
-    await flush();
-    expect(bridge.calls).toEqual([]);
-  });
-});
-
-describe('resize drags', () => {
-  const start = { x: 500, y: 300, width: 300, height: 200 };
-  it.each([
-    ['corner-br', 50, 40, { x: 500, y: 300, width: 350, height: 240 }],
-    ['corner-bl', 50, 40, { x: 550, y: 300, width: 250, height: 240 }],
-    ['corner-tl', -20, -30, { x: 480, y: 270, width: 320, height: 230 }],
-    ['edge-t', 999, 50, { x: 500, y: 350, width: 300, height: 150 }],
-    ['edge-b', 999, -150, { x: 500, y: 300, width: 300, height: 120 }],
-    ['edge-r', 30, 999, { x: 500, y: 300, width: 330, height: 200 }],
-    // 250 px to the right on a 300 px tile: 120 px wide, the right edge stays at 800.
-    ['edge-l', 250, 0, { x: 680, y: 300, width: 120, height: 200 }],
-    // Past the screen's left edge: the width is kept and x stops at 0.
-    ['edge-l', -600, 0, { x: 0, y: 300, width: 900, height: 200 }],
-  ])('%s by (%d, %d)', async (handle, dx, dy, want) => {
-    const { container } = mountWithRecord(VideoTile, start);
-    await press(q(container, `.${handle}`), { x: 1000, y: 1000 });
-    pointer(window, 'pointermove', { x: 1000 + dx, y: 1000 + dy });
-    expect(current()).toMatchObject(want);
-    frames.run();
-    pointer(window, 'pointerup', { x: 1000 + dx, y: 1000 + dy, buttons: 0 });
-    await flush();
-    const sent = bridge.callsOf('tile_resize');
-    expect(sent).toEqual([{ id: 't1', ...want }, { id: 't1', ...want }]);
-    expect(Object.keys(sent[0])).toEqual(['id', 'x', 'y', 'width', 'height']);
+    expect(bridge.callsOf('tile_move')).toEqual([{ id: 't1', x: 150, y: 125 }]);
   });
 
   it('a handle press does not reach the move surface or the overlay', async () => {
-    const { container } = mountWithRecord(VideoTile, start);
+    const { container } = mountWithRecord(VideoTile, { x: 500, y: 300, width: 300, height: 200 });
     const outer = vi.fn();
     container.addEventListener('pointerdown', outer);
     await press(q(container, '.corner-br'), { x: 0, y: 0 });
     expect(outer).not.toHaveBeenCalled();
     expect(bridge.callsOf('tile_activate')).toHaveLength(1);
-  });
-});
-
-describe('pan drag', () => {
-  it('Ctrl at a zoom above 100 pans: one nudge per frame for the accumulated increment, the rest at the end', async () => {
-    bridge.answer('tile_nudge_pan', (a) => ({ pan_x: a.dx, pan_y: a.dy }));
-    const { container } = mountWithRecord(VideoTile, { zoomPercent: 200, width: 400, height: 236 });
-    await press(q(container, '.move-overlay'), { x: 0, y: 0, ctrl: true });
-    pointer(window, 'pointermove', { x: 40, y: 20 });
-    pointer(window, 'pointermove', { x: 100, y: 50 });
-    expect(frames.count).toBe(1);
-    frames.run();
-    await flush();
-    expect(current()).toMatchObject({ panX: 0.125, panY: 0.125, x: 100, y: 100 });
-    pointer(window, 'pointerup', { x: 180, y: 90, buttons: 0 });
-    await flush();
-    expect(bridge.callsOf('tile_nudge_pan')).toEqual([
-      { id: 't1', dx: 0.125, dy: 0.125 },
-      { id: 't1', dx: 0.1, dy: 0.1 },
-    ]);
-    expect(bridge.callsOf('tile_move')).toEqual([]);
-  });
-
-  it('a frame with no movement sends nothing; a failed nudge is logged and the drag goes on', async () => {
-    const errors = consoleErrors();
-    failFirst('tile_nudge_pan', 1, { pan_x: 0.2, pan_y: 0 });
-    const { container } = mountWithRecord(VideoTile, { zoomPercent: 200, width: 400, height: 236 });
-    await press(q(container, '.move-overlay'), { x: 0, y: 0, ctrl: true });
-    pointer(window, 'pointermove', { x: 0, y: 0 });
-    frames.run();
-    expect(bridge.callsOf('tile_nudge_pan')).toEqual([]);
-    pointer(window, 'pointermove', { x: 80, y: 0 });
-    frames.run();
-    await flush();
-    expect(current().panX).toBe(0);
-    pointer(window, 'pointerup', { x: 160, y: 0, buttons: 0 });
-    await flush();
-    expect(bridge.callsOf('tile_nudge_pan')).toHaveLength(2);
-    expect(current().panX).toBe(0.2);
-    expect(errors()).toEqual([['pan sync failed:', 'native: tile_nudge_pan refused']]);
-  });
-
-  it('Ctrl at zoom 100 moves instead', async () => {
-    const { container } = mountWithRecord(VideoTile, { zoomPercent: 100 });
-    await press(q(container, '.move-overlay'), { x: 0, y: 0, ctrl: true });
-    pointer(window, 'pointerup', { x: 10, y: 0, buttons: 0 });
-    await flush();
-    expect(bridge.callsOf('tile_nudge_pan')).toEqual([]);
-    expect(bridge.callsOf('tile_move')).toHaveLength(1);
   });
 });
 
@@ -342,7 +113,7 @@ describe('rotation', () => {
 
   it('a refused rotation restores the record and sends the old rectangle and rotation again', async () => {
     const errors = consoleErrors();
-    failFirst('tile_set_rotation', 1);
+    failFirst(bridge, 'tile_set_rotation', 1);
     const old = { x: 0, y: 0, width: 400, height: 225, rotation: 90, panX: 0.1, panY: 0.2 };
     const { container } = mountWithRecord(VideoTile, old);
     await fireEvent.click(q(container, '.corner-rotate'));

@@ -73,6 +73,18 @@ export function manualFrames() {
   };
 }
 
+/** Makes the fake bridge fail the first `n` calls of `cmd`, then answer `value`. */
+export function failFirst(bridge, cmd, n, value = null) {
+  let left = n;
+  bridge.answer(cmd, () => {
+    if (left > 0) {
+      left -= 1;
+      throw `native: ${cmd} refused`;
+    }
+    return value;
+  });
+}
+
 /** console.error lines as [label, error] pairs, kept off the test output. */
 export function consoleErrors() {
   const spy = vi.spyOn(console, 'error').mockImplementation(() => {});

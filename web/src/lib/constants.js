@@ -3,7 +3,8 @@ import logoUrl from '../../../assets/brandlogo.png';
 import { versionLabel } from './version.js';
 
 export const APP_NAME = 'VexaPlayerQZV';
-export const APP_VERSION = '0.51.0';
+// From the top-level VERSION file, when the page is built.
+export const APP_VERSION = __VEXA_VERSION__;
 export const VERSION_TEXT = versionLabel(APP_VERSION);
 export const EMERGENCY_STOP_STORAGE_KEY = 'vexaplayerqzv.emergencyStop';
 

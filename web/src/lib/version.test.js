@@ -2,6 +2,7 @@ import { expect, it } from 'vitest';
 import { versionLabel } from './version.js';
 import { VERSION_TEXT } from './constants.js';
 import { hintAutoHides } from './hints.js';
+import { VERSION_FROM_FILE } from '../test/versionFile.js';
 
 it.each([
   ['0.51.0', 'Ver0.51,0'],
@@ -12,8 +13,9 @@ it.each([
   expect(versionLabel(version)).toBe(expected);
 });
 
-it('labels the program version', () => {
-  expect(VERSION_TEXT).toBe('Ver0.51,0');
+it('labels the program version the VERSION file holds', () => {
+  expect(VERSION_FROM_FILE).toMatch(/^\d+\.\d+\.\d+$/);
+  expect(VERSION_TEXT).toBe(versionLabel(VERSION_FROM_FILE));
 });
 
 it.each([

@@ -3,6 +3,8 @@ import { fireEvent, render } from '@testing-library/svelte';
 import LauncherView from './LauncherView.svelte';
 import { emergencyStopEnabled } from '../lib/stores.js';
 import { flush, installFakeBridge } from '../test/fakeBridge.js';
+import { versionLabel } from '../lib/version.js';
+import { VERSION_FROM_FILE } from '../test/versionFile.js';
 
 const KEY = 'vexaplayerqzv.emergencyStop';
 
@@ -19,7 +21,7 @@ describe('launcher view', () => {
   it('shows the header, the modes and the option', async () => {
     const { container } = await renderLauncher(installFakeBridge({ label: 'launcher' }));
     expect(container.querySelector('.launcher__name').textContent).toBe('VexaPlayerQZV');
-    expect(container.querySelector('.launcher__version').textContent).toBe('Ver0.51,0');
+    expect(container.querySelector('.launcher__version').textContent).toBe(versionLabel(VERSION_FROM_FILE));
     for (const sel of ['.launcher__header', '.launcher__icon', '.launcher__name', '.launcher__version']) {
       expect(container.querySelector(sel).hasAttribute('data-vexa-drag-region')).toBe(true);
     }
