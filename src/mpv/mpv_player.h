@@ -48,6 +48,7 @@ struct MpvSetting {
   enum class Failure {
     Ends,               // none: the first failure ends the list
     SkippedIfNotFound,  // MPV_ERROR_PROPERTY_NOT_FOUND: a property an older libmpv lacks
+                        // (as an initialised player reports it)
     Ignored,            // any: the result is not looked at
   };
 

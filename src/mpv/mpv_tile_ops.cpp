@@ -11,6 +11,7 @@
 namespace vexa {
 namespace {
 
+// A library failure reaches the tile's callers as "mpv: {text}".
 std::expected<void, MpvCallError> as_call(std::expected<void, LibmpvError> done) {
   if (!done) return std::unexpected(MpvCallError::from_library(done.error()));
   return {};
