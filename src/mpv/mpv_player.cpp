@@ -37,6 +37,24 @@ std::expected<void, LibmpvError> get_property(MpvPlayer& player, std::string_vie
   return {};
 }
 
+// libmpv copies the list before it returns, so the list may point into
+// this call's own copy of the item.
+std::expected<void, LibmpvError> set_one_item_list(MpvPlayer& player, std::string_view name,
+                                                   std::string_view item) {
+  auto c_item = c_text(item);
+  if (!c_item) return Unexpected(c_item.error());
+  mpv_node text{};
+  text.format = MPV_FORMAT_STRING;
+  text.u.string = c_item->data();
+  mpv_node_list items{};
+  items.num = 1;
+  items.values = &text;
+  mpv_node list{};
+  list.format = MPV_FORMAT_NODE_ARRAY;
+  list.u.list = &items;
+  return set_property(player, name, MPV_FORMAT_NODE, &list);
+}
+
 std::expected<void, LibmpvError> apply_setting(MpvPlayer& player, const MpvSetting& setting) {
   struct Apply {
     MpvPlayer& player;
@@ -45,8 +63,23 @@ std::expected<void, LibmpvError> apply_setting(MpvPlayer& player, const MpvSetti
     auto operator()(std::int64_t v) { return mpv_set_int64(player, name, v); }
     auto operator()(double v) { return mpv_set_double(player, name, v); }
     auto operator()(const std::string& v) { return mpv_set_string(player, name, v); }
+    auto operator()(const MpvOneItemList& v) { return set_one_item_list(player, name, v.item); }
   };
   return std::visit(Apply{player, setting.name}, setting.value);
+}
+
+bool passes_over(const MpvSetting& setting, const LibmpvError& error) {
+  switch (setting.on_failure) {
+    case MpvSetting::Failure::Ends:
+      return false;
+    case MpvSetting::Failure::SkippedIfNotFound: {
+      auto* raw = std::get_if<LibmpvError::Raw>(&error.kind);
+      return raw && raw->status == MPV_ERROR_PROPERTY_NOT_FOUND;
+    }
+    case MpvSetting::Failure::Ignored:
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -72,6 +105,15 @@ std::expected<void, LibmpvError> check_client_api_version(unsigned long loaded) 
   return {};
 }
 
+std::expected<void, LibmpvError> apply_settings(MpvPlayer& player, std::span<const MpvSetting> settings) {
+  for (const MpvSetting& setting : settings) {
+    if (auto applied = apply_setting(player, setting); !applied && !passes_over(setting, applied.error())) {
+      return Unexpected(applied.error());
+    }
+  }
+  return {};
+}
+
 std::expected<MpvPlayer, LibmpvError> create_player(const std::vector<MpvSetting>& settings) {
   if (auto version = check_client_api_version(mpv_client_api_version()); !version) {
     return Unexpected(version.error());
@@ -80,9 +122,7 @@ std::expected<MpvPlayer, LibmpvError> create_player(const std::vector<MpvSetting
   if (!handle) return Unexpected(LibmpvError{LibmpvError::Null{}});
   // Owned from here, so every failure below releases the instance.
   MpvPlayer player(handle);
-  for (const MpvSetting& setting : settings) {
-    if (auto applied = apply_setting(player, setting); !applied) return Unexpected(applied.error());
-  }
+  if (auto applied = apply_settings(player, settings); !applied) return Unexpected(applied.error());
   if (int status = mpv_initialize(handle); status != 0) return Unexpected(raw(status));
   return player;
 }

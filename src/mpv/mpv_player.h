@@ -1,12 +1,13 @@
 #pragma once
 // The one owner of a libmpv instance, and the typed primitives every other
-// libmpv call of the tile engine goes through. Names and text values are
+// libmpv call of the tiles and the solo player goes through. Names and text values are
 // UTF-8, handed to libmpv as NUL-terminated copies; a NUL byte inside one
 // gives LibmpvError::Null without calling libmpv. A status other than 0 from
 // libmpv gives LibmpvError::Raw with that status.
 
 #include <cstdint>
 #include <expected>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,17 +36,37 @@ class MpvPlayer {
   mpv_handle* handle_;
 };
 
-// One setting given to create_player before mpv_initialize.
-struct MpvSetting {
-  std::string name;
-  std::variant<bool, std::int64_t, double, std::string> value;
+// A list value of exactly one item. libmpv splits a text given to a list
+// option at ':' or ',', which a path may hold; a list of one is taken whole.
+struct MpvOneItemList {
+  std::string item;
 };
 
+// One option or property and the value it is set to.
+struct MpvSetting {
+  // Which failure of this setting apply_settings passes over.
+  enum class Failure {
+    Ends,               // none: the first failure ends the list
+    SkippedIfNotFound,  // MPV_ERROR_PROPERTY_NOT_FOUND: a property an older libmpv lacks
+                        // (as an initialised player reports it)
+    Ignored,            // any: the result is not looked at
+  };
+
+  std::string name;
+  std::variant<bool, std::int64_t, double, std::string, MpvOneItemList> value;
+  Failure on_failure = Failure::Ends;
+};
+
+// Sets each setting in order with the typed setter of its value (a one-item
+// list as an MPV_FORMAT_NODE array of one string). The first failure its
+// setting does not pass over ends the list with that error; the settings
+// before it stay made.
+std::expected<void, LibmpvError> apply_settings(MpvPlayer& player, std::span<const MpvSetting> settings);
+
 // mpv_client_api_version must report major version 2, else VersionMismatch
-// and nothing is created; then mpv_create (no handle: Null), each setting in
-// order (the first failure ends creation with its error; the half-made
-// instance is released), mpv_initialize (non-zero: the instance is released,
-// Raw(status)).
+// and nothing is created; then mpv_create (no handle: Null), apply_settings
+// (its error ends creation; the half-made instance is released),
+// mpv_initialize (non-zero: the instance is released, Raw(status)).
 std::expected<MpvPlayer, LibmpvError> create_player(const std::vector<MpvSetting>& settings = {});
 
 // The client API version check of create_player, on its own so that the

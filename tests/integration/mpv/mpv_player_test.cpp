@@ -17,6 +17,63 @@ TEST(MpvPlayerPrimitives, FailedSettingEndsCreation) {
   auto nul = create_player({{std::string("v\0o", 3), std::string("null")}});
   ASSERT_FALSE(nul);
   EXPECT_EQ(nul.error().text(), "Null");
+
+  auto nul_item = create_player({{"display-tags", MpvOneItemList{std::string("a\0b", 3)}}});
+  ASSERT_FALSE(nul_item);
+  EXPECT_EQ(nul_item.error().text(), "Null");
+}
+
+// Each case has libmpv refuse one setting and then sets "title": the list
+// goes on past the failure only when the setting passes that failure over.
+TEST(MpvPlayerPrimitives, SettingsPassOverOnlyTheFailuresTheyAllow) {
+  using enum MpvSetting::Failure;
+  struct Case {
+    MpvSetting refused;
+    bool goes_on;
+  };
+  const Case cases[] = {
+      {{"no-such-property", std::int64_t{1}, Ends}, false},
+      {{"no-such-property", std::int64_t{1}, SkippedIfNotFound}, true},
+      {{"no-such-property", std::int64_t{1}, Ignored}, true},
+      // A value libmpv cannot read is no missing property.
+      {{"osd-level", std::string("many"), SkippedIfNotFound}, false},
+      {{"osd-level", std::string("many"), Ignored}, true},
+  };
+  MpvPlayer player = headless_player();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused.name + " " + std::to_string(static_cast<int>(c.refused.on_failure)));
+    ASSERT_TRUE(mpv_set_string(player, "title", "before"));
+    const std::vector<MpvSetting> settings{c.refused, {"title", std::string("after")}};
+    auto applied = apply_settings(player, settings);
+    EXPECT_EQ(applied.has_value(), c.goes_on);
+    if (!applied) EXPECT_TRUE(is_raw(applied.error())) << applied.error().text();
+    EXPECT_EQ(mpv_get_string(player, "title"), c.goes_on ? "after" : "before");
+  }
+}
+
+// libmpv splits a text given to a list option at its separators; a one-item
+// list keeps them in its item.
+TEST(MpvPlayerPrimitives, OneItemListIsTakenWhole) {
+  struct Case {
+    MpvSetting setting;
+    std::vector<std::string> items;
+  };
+  const Case cases[] = {
+      {{"display-tags", MpvOneItemList{"Title,Artist:Album"}}, {"Title,Artist:Album"}},
+      {{"display-tags", std::string("Title,Artist:Album")}, {"Title", "Artist:Album"}},
+  };
+  for (const Case& c : cases) {
+    auto player = create_player({{"vo", std::string("null")}, c.setting});
+    ASSERT_TRUE(player) << player.error().text();
+    mpv_node node{};
+    ASSERT_EQ(mpv_get_property(player->handle(), "display-tags", MPV_FORMAT_NODE, &node), 0);
+    std::vector<std::string> items;
+    if (node.format == MPV_FORMAT_NODE_ARRAY) {
+      for (int i = 0; i < node.u.list->num; ++i) items.emplace_back(node.u.list->values[i].u.string);
+    }
+    mpv_free_node_contents(&node);
+    EXPECT_EQ(items, c.items);
+  }
 }
 
 TEST(MpvPlayerPrimitives, TypedSettersAndGettersRoundTrip) {
