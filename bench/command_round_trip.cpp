@@ -19,7 +19,7 @@
 #include "platform/event_loop.h"
 #include "tile/tile_manager.h"
 #include "tile/tile_status.h"
-#include "overlay/framework_overlay_window.h"
+#include "overlay/overlay_window.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "embedded_context.h"
 
 #include "embedded_icon.h"
+#include "version.h"
 
 #include <memory>
 
@@ -8,7 +9,7 @@ namespace vexa::config {
 
 platform::AppIdentity app_identity() {
   return {"VexaPlayerQZV",
-          "0.51.0",
+          std::string(program_version),
           "com.vexaplayerqzv.app",
           "VexaPlayerQZV",
           "VexaPlayerQZV - transparent overlay video player (vexa + player + QZV)",

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_overlay.h"
-#include "commands/exit_commands.h"
+#include "commands/leaving.h"
 #include "commands/launch_multi.h"
 #include "commands/overlay_commands.h"
 #include "commands/pick_video_file.h"

@@ -4,7 +4,7 @@
 
 #include "platform/x11/foreground.h"
 #include "platform/x11/window_tree.h"
-#include "platform/x11/thread_display.h"
+#include "platform/x11/x_threads.h"
 
 namespace vexa {
 

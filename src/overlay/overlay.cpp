@@ -5,8 +5,9 @@
 
 #include "layering.h"
 #include "passthrough.h"
-#include "platform/x11/thread_display.h"
+#include "platform/x11/x_threads.h"
 #include "platform/x11/window_control.h"
+#include "tile/tile_geometry.h"
 
 namespace vexa {
 
@@ -22,6 +23,12 @@ bool Overlay::adopt(std::shared_ptr<OverlayWindow> window, x11::WindowId xid, do
 std::shared_ptr<TileManager> Overlay::tiles() const {
   const Opened* opened = opened_.get();
   return opened ? opened->tiles : nullptr;
+}
+
+ScreenSize logical_screen_size(const std::optional<platform::Monitor>& monitor) {
+  if (!monitor) return kDefaultScreenSize;
+  const double scale = monitor->scale_factor;
+  return ScreenSize{round_to_i32(monitor->width / scale), round_to_i32(monitor->height / scale)};
 }
 
 std::vector<x11::WindowId> known_surfaces(const Overlay& overlay) {

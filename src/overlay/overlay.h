@@ -23,6 +23,7 @@
 #include "overlay_window.h"
 #include "page_events.h"
 #include "platform/app.h"
+#include "platform/window.h"
 #include "platform/x11/window_id.h"
 #include "tile/surface_host.h"
 #include "tile/tile_manager.h"
@@ -101,6 +102,15 @@ class Overlay final : public SurfaceHost, public std::enable_shared_from_this<Ov
   std::unique_ptr<PageEvents> events_;
   WriteOnceSlot<Opened> opened_;
 };
+
+// The tile area when no monitor is known.
+inline constexpr ScreenSize kDefaultScreenSize{1920, 1080};
+
+// The tile area the overlay offers: the monitor it covers in logical pixels,
+// its physical size over its scale factor (not floored), each side rounded
+// half away from zero and saturated to the i32 range (not a number: 0); no
+// monitor: kDefaultScreenSize.
+ScreenSize logical_screen_size(const std::optional<platform::Monitor>& monitor);
 
 // The tile surfaces the overlay knows: every surface of its tile manager's
 // (none before it is open).

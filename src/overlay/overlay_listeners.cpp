@@ -2,7 +2,6 @@
 
 #include <variant>
 
-#include "overlay_screen.h"
 #include "tile/tile_placement.h"
 
 namespace vexa {

@@ -5,15 +5,14 @@
 #include <utility>
 
 #include "cursor_watcher.h"
-#include "framework_overlay_window.h"
+#include "overlay_window.h"
 #include "hot_keys.h"
 #include "keyboard_hook.h"
 #include "layering.h"
 #include "file_drop.h"
 #include "overlay_listeners.h"
-#include "overlay_screen.h"
 #include "platform/overlay_compositing.h"
-#include "platform/x11/thread_display.h"
+#include "platform/x11/x_threads.h"
 #include "tile/tile_status.h"
 #include "window_icon.h"
 

@@ -3,15 +3,22 @@
 // layer, which speaks the page's event format, sends. Every send may fail
 // (the page is gone, the loop has ended); senders drop the failure.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "overlay_screen.h"
 #include "tile/tile_status.h"
 
 namespace vexa {
+
+// A size in logical pixels: the tile area (get_screen_info's answer and the
+// payload of overlay:screen-changed).
+struct ScreenSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
 
 // A file drop for the page: the accepted media paths in the page's text form
 // and the drop point in logical pixels.

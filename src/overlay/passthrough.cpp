@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "layering.h"
-#include "platform/x11/thread_display.h"
+#include "platform/x11/x_threads.h"
 #include "tile/tile_stacking.h"
 
 namespace vexa {

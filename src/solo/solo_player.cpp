@@ -14,14 +14,15 @@
 #include "solo/solo_control_script.h"
 #include "solo/solo_icon_thread.h"
 #include "solo/solo_options.h"
+#include "version.h"
 
 namespace vexa {
 namespace {
 
-constexpr const char* kScriptFileName = "solo-0.51.0.lua";
 
 std::expected<MpvPlayer, std::string> set_up(const ScriptFolder& folder, bool emergency_stop) {
-  const std::string script_path = folder.path + "/" + kScriptFileName;
+  // Named for the program's version, so players of two versions never share one.
+  const std::string script_path = folder.path + "/solo-" + std::string(config::program_version) + ".lua";
   if (auto written = ensure_script_file(script_path, solo_control_script()); !written) {
     return std::unexpected(written.error());
   }

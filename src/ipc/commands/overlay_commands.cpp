@@ -3,7 +3,7 @@
 #include <glib.h>
 
 #include "media_path/media_path.h"
-#include "overlay/overlay_screen.h"
+#include "overlay/overlay.h"
 #include "overlay/passthrough.h"
 #include "platform/event_loop.h"
 #include "platform/worker_pool.h"

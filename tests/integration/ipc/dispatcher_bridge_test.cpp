@@ -42,7 +42,7 @@
 #include "mpv/mpv_player.h"
 #include "tile/tile_manager.h"
 #include "tile/tile_status.h"
-#include "overlay/framework_overlay_window.h"
+#include "overlay/overlay_window.h"
 #include "wait_until.h"
 #include "unplayable_media.h"
 

@@ -7,7 +7,7 @@
 #include "wait_until.h"
 #include "ipc/app_overlay.h"
 #include "overlay/file_drop.h"
-#include "overlay/framework_overlay_window.h"
+#include "overlay/overlay_window.h"
 #include "overlay/passthrough.h"
 
 #include <gtest/gtest.h>

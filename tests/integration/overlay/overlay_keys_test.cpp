@@ -9,7 +9,7 @@
 #include "page_script.h"
 #include "platform/app.h"
 #include "platform/event_loop.h"
-#include "overlay/framework_overlay_window.h"
+#include "overlay/overlay_window.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "tile/tile_lifecycle.h"
 #include "tile/tile_manager.h"
 #include "tile/tile_playback.h"
-#include "overlay/framework_overlay_window.h"
+#include "overlay/overlay_window.h"
 #include "overlay/passthrough.h"
 #include "wait_until.h"
 

@@ -280,7 +280,7 @@ TEST(SoloPlayer, ScriptFileIsKeptWhenItMatchesAndRewrittenWhenNot) {
   const std::string embedded = read_file(VEXA_SOLO_SCRIPT_SOURCE);
   std::string templ = "/tmp/vexa-solo-rt-XXXXXX";
   const fs::path runtime = mkdtemp(templ.data());
-  const fs::path script = runtime / "VexaPlayerQZV" / "solo-0.51.0.lua";
+  const fs::path script = runtime / "VexaPlayerQZV" / VEXA_SOLO_SCRIPT_NAME;
   auto run_and_quit = [&] {
     SoloProcess p({.runtime_dir = runtime});
     ASSERT_TRUE(p.connect_ipc());
@@ -479,7 +479,7 @@ TEST(SoloPlayer, FileNameThatIsNotUtf8Plays) {
   fs::remove_all(dir);
 }
 
-constexpr const char* kName = "solo-0.51.0.lua";
+constexpr const char* kName = VEXA_SOLO_SCRIPT_NAME;
 
 // A private folder of the user the player runs as.
 void make_folder(const fs::path& path, uid_t player) {

@@ -1,4 +1,5 @@
 #include "embedded_context.h"
+#include "version.h"
 #include "embedded_icon.h"
 #include "platform/icon.h"
 
@@ -46,7 +47,7 @@ TEST(AppContext, WindowDefinitionsLauncherThenMain) {
   EXPECT_FALSE(defs[1].visible);
   EXPECT_FALSE(defs[1].decorations);
   EXPECT_FALSE(defs[1].shadow);
-  EXPECT_EQ(app_identity().version, "0.51.0");
+  EXPECT_EQ(app_identity().version, program_version);
 }
 
 TEST(AppContext, EmbeddedIconDecodesToItsLargestImage) {

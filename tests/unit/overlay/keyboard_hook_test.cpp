@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "overlay/hot_keys.h"
-#include "overlay/key_action.h"
+#include "overlay/keyboard_hook.h"
 #include "platform/x11/hot_key.h"
 #include "platform/x11/key_events.h"
 

@@ -1,4 +1,4 @@
-#include "solo_process.h"
+#include "leaving.h"
 
 #include <spawn.h>
 #include <sys/types.h>
@@ -6,7 +6,11 @@
 
 #include <cerrno>
 
+#include "media_path/media_path.h"
+#include "platform/app_exit.h"
 #include "text/os_error_text.h"
+#include "text/utf8_lossy.h"
+#include "tile/tile_lifecycle.h"
 
 extern char** environ;
 
@@ -44,6 +48,22 @@ std::expected<void, std::string> start_solo_player(const std::string& media_path
   // even if the file was replaced or renamed since start.
   const int status = posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ);
   if (status != 0) return std::unexpected(os_error_text(status));
+  return {};
+}
+
+void exit_app(platform::App& app, TileManager& manager) {
+  destroy_all_tiles(manager, kLeavingReleaseLimit);
+  platform::exit_application(app, 0);
+}
+
+std::expected<void, std::string> launch_solo(platform::App& app, const std::string& path, bool emergency_stop) {
+  auto normalized = normalize_media_path(path);
+  if (!normalized) return std::unexpected(normalized.error());
+  // The solo player would take a folder for a playlist and hang on a device
+  // or a FIFO, after this application had already gone.
+  if (!names_regular_file(*normalized)) return std::unexpected("not a regular file: " + utf8_lossy(*normalized));
+  if (auto started = start_solo_player(*normalized, emergency_stop); !started) return started;
+  platform::exit_application(app, 0);
   return {};
 }
 

@@ -1,4 +1,4 @@
-#include "app/mode_choice.h"
+#include "app/main_entry.h"
 
 #include <gtest/gtest.h>
 
