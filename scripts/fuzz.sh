@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz/ with clang into build-fuzz/ and
-# runs each for a bounded time (VEXA_FUZZ_SECONDS each, 60 by default).
+# Builds the libFuzzer targets of tests/fuzz/ with clang into build-fuzz/ (the
+# project configured with VEXA_FUZZ) and runs each for a bounded time
+# (VEXA_FUZZ_SECONDS each, 60 by default).
 # Exits non-zero when a target finds a crash; its reproducer is left in
 # build-fuzz/crashes/<target>/.
 set -euo pipefail
@@ -10,13 +11,14 @@ seconds=${VEXA_FUZZ_SECONDS:-60}
 
 # clang 16 is the oldest Debian 12 clang that handles std::expected of
 # non-trivial types (conditionally trivial special members).
-CC=clang-16 CXX=clang++-16 cmake -S "$here/tests/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+CC=clang-16 CXX=clang++-16 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_FUZZ=ON \
+  -DVEXA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target vexa_fuzz_targets >/dev/null
 
 status=0
 for source in "$here"/tests/fuzz/fuzz_*.cpp; do
   name=$(basename "$source" .cpp)
-  target="$build/$name"
+  target="$build/tests/fuzz/$name"
   if [ ! -x "$target" ]; then
     echo "fuzz.sh: $name was not built" >&2
     status=1

@@ -1,7 +1,7 @@
 #pragma once
 // The cursor watcher's decision, sample by sample, kept free of X and of the
 // process-wide state so that it can be reasoned about (and tested) on its own.
-// In explorer mode the overlay must be interactive while the cursor is over
+// With click-through on the overlay must be interactive while the cursor is over
 // the close button (grown by 4 px), while a left-button drag that began
 // outside it is under way, and while a file drag is over the overlay.
 

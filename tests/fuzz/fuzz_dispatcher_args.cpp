@@ -1,4 +1,5 @@
-// Arbitrary bytes as the arguments of every command, with no overlay open:
+// Arbitrary bytes as the arguments of every command of the dispatcher's
+// table, with no overlay open:
 // each command must take its values or refuse with one text, and every
 // command that needs the tile manager refuses with the state text before it
 // reads a key.
@@ -9,17 +10,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ipc/commands/command_args.h"
+#include "ipc/dispatcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   nlohmann::json body = nlohmann::json::parse(input, nullptr, false);
   if (body.is_discarded()) return 0;  // the framework only delivers parsed JSON
-  for (std::string_view name : vexa::command_names()) {
-    auto read = vexa::read_command_values(vexa::CommandCall{name, vexa::ArgReader(name, body), nullptr});
-    if (!read) __builtin_trap();  // every listed name is a command
-    if (*read) continue;
-    const std::string& text = read->error();
+  for (const vexa::Command& command : vexa::commands()) {
+    const std::string_view name = command.name;
+    auto read = command.check(vexa::CommandCall{name, vexa::ArgReader(name, body), nullptr});
+    if (read) continue;
+    const std::string& text = read.error();
     const bool state = text == vexa::unmanaged_state_text(name);
     const bool refusal = text.starts_with("invalid args `") &&
                          text.find("` for command `" + std::string(name) + "`: ") != std::string::npos;

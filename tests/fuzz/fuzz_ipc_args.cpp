@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "args.h"
+#include "ipc/args.h"
 
 namespace {
 

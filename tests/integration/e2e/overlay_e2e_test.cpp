@@ -204,7 +204,7 @@ void scenario(App app) {
            std::find(children.begin(), children.end(), surface[0]) == children.end();
   }, kLong)) << page_tiles(*main);
 
-  // F8 switches to explorer mode, where the overlay lets the pointer through,
+  // F8 switches to click-through, where the overlay lets the pointer through,
   // and back to movie mode, where it takes the pointer again.
   ASSERT_TRUE(xdotool("mousemove " + point(screen_w / 2, screen_h / 2)));
   EXPECT_GT(x.input_rectangles(overlay), 0);

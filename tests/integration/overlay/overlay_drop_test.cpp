@@ -5,9 +5,9 @@
 #include "platform/app.h"
 #include "platform/event_loop.h"
 #include "wait_until.h"
+#include "adopted_window.h"
 #include "ipc/app_overlay.h"
 #include "overlay/file_drop.h"
-#include "overlay/overlay_window.h"
 #include "overlay/passthrough.h"
 
 #include <gtest/gtest.h>
@@ -104,13 +104,9 @@ TEST(OverlayDrop, HintsDropPayloadAndLeaveReset) {
   const platform::WindowDefinition definition = test_support::window_definition(how.context, "main");
   std::optional<platform::Window> overlay;
   how.before_driver = [&](platform::App& a) -> std::expected<void, std::string> {
-    auto built = a.build_window(definition);
-    if (!built) return std::unexpected(built.error());
-    (void)built->show();
-    auto id = built->native_handle();
-    if (!id) return std::unexpected(id.error());
-    app_overlay(a)->adopt(std::make_shared<FrameworkOverlayWindow>(*built), *id, 1.0, ScreenRect{0, 0, 1920, 1080}, a);
-    overlay = *built;
+    auto adopted = overlay_test::adopt_main_window(a, definition);
+    if (!adopted) return std::unexpected(adopted.error());
+    overlay = *adopted;
     return {};
   };
   auto status = test_support::run_driven_app(std::move(how), [&overlay](platform::App a) { scenario(a, *overlay); });

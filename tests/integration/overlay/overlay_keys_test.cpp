@@ -1,7 +1,8 @@
 // The overlay's keys on a real X server with the real webview: keys from
 // xdotool (real input to X), an injected key made with XSendEvent, F8 from
-// another client's focused window, a second grab of F8, and ESC in explorer
-// mode ending the application with status 0.
+// another client's focused window, a second grab of F8, and ESC with
+// click-through on ending the application with status 0.
+#include "adopted_window.h"
 #include "app_harness.h"
 #include "ipc/app_overlay.h"
 #include "overlay/hot_keys.h"
@@ -9,7 +10,6 @@
 #include "page_script.h"
 #include "platform/app.h"
 #include "platform/event_loop.h"
-#include "overlay/overlay_window.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,9 @@
 // After GoogleTest: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -36,6 +39,39 @@ using test_support::wait_until;
 json js(platform::Window window, const std::string& body) { return test_support::page_script(window, body); }
 
 void xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args; }
+
+// Standard error read while it is written: a pipe stands in for it until the
+// object goes.
+class StderrPipe {
+ public:
+  StderrPipe() {
+    if (pipe(fds_) != 0) return;
+    fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+    saved_ = dup(STDERR_FILENO);
+    dup2(fds_[1], STDERR_FILENO);
+  }
+  StderrPipe(const StderrPipe&) = delete;
+  StderrPipe& operator=(const StderrPipe&) = delete;
+  ~StderrPipe() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    close(fds_[1]);
+    close(fds_[0]);
+  }
+
+  // Everything written so far.
+  const std::string& read() {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds_[0], buffer, sizeof buffer)) > 0;) text_.append(buffer, static_cast<std::size_t>(n));
+    return text_;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+  int saved_ = -1;
+  std::string text_;
+};
 
 // The page's record of overlay:passthrough-changed, and of the keys it saw.
 const char* kListen = R"(
@@ -80,8 +116,11 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
   Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 200, 200, 0, 0, 0);
   XSelectInput(dpy, other, KeyPressMask);
   XMapWindow(dpy, other);
-  XSync(dpy, False);
-  std::this_thread::sleep_for(100ms);
+  // Focus goes only to a window the server shows.
+  ASSERT_TRUE(wait_until([&] {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(dpy, other, &attributes) && attributes.map_state == IsViewable;
+  }));
   XSetInputFocus(dpy, other, RevertToParent, CurrentTime);
   XSync(dpy, False);
   std::vector<KeySym> typed;
@@ -101,12 +140,16 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
 
   // A second registration while the first thread holds F8 fails with its
   // line; the first grab keeps working.
-  ::testing::internal::CaptureStderr();
-  std::thread(hotkey_thread, state).detach();
-  std::this_thread::sleep_for(500ms);
-  const std::string lines = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(lines.find("RegisterHotKey F8 failed\n"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("RegisterHotKey ESC failed\n"), std::string::npos) << lines;
+  {
+    StderrPipe errors;
+    std::thread(hotkey_thread, state).detach();
+    std::string lines;
+    EXPECT_TRUE(wait_until([&] {
+      lines = errors.read();
+      return lines.find("RegisterHotKey F8 failed\n") != std::string::npos &&
+             lines.find("RegisterHotKey ESC failed\n") != std::string::npos;
+    })) << lines;
+  }
   xdotool("key F8");
   EXPECT_TRUE(wait_until([&] { return !state->passthrough_enabled.load(); }));
   xdotool("key F8");
@@ -114,30 +157,26 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
   EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__seen;") == json::array({true, false, true}); }))
       << js(overlay, "return window.__seen;");
 
-  // Explorer mode, another application focused: ESC ends the application.
+  // Click-through on, another application focused: ESC ends the application.
   XCloseDisplay(dpy);
   reached_end = true;
   xdotool("key Escape");
 }
 
 TEST(OverlayKeys, HookHotKeysAndEmergencyStop) {
-  // ESC in explorer mode ends the application: the driver posts no exit.
+  // ESC with click-through on ends the application: the driver posts no exit.
   test_support::DrivenApp how{.exit_status = std::nullopt};
   const platform::WindowDefinition definition = test_support::window_definition(how.context, "main");
   std::optional<platform::Window> overlay;
   unsigned long overlay_id = 0;
   how.before_driver = [&](platform::App& a) -> std::expected<void, std::string> {
-    auto built = a.build_window(definition);
-    if (!built) return std::unexpected(built.error());
-    (void)built->show();
-    auto id = built->native_handle();
-    if (!id) return std::unexpected(id.error());
+    auto adopted = overlay_test::adopt_main_window(a, definition);
+    if (!adopted) return std::unexpected(adopted.error());
     const std::shared_ptr<Overlay> state = app_overlay(a);
-    state->adopt(std::make_shared<FrameworkOverlayWindow>(*built), *id, 1.0, ScreenRect{0, 0, 1920, 1080}, a);
     if (auto started = start_hotkey_thread(state); !started) return started;
     if (auto started = start_keyboard_hook_thread(state); !started) return started;
-    overlay = *built;
-    overlay_id = *id;
+    overlay = *adopted;
+    overlay_id = state->opened()->xid;
     return {};
   };
   std::atomic<bool> reached_end = false;

@@ -1,4 +1,4 @@
-// ESC in explorer mode on the overlay that launch_multi opens, with six
+// ESC with click-through on on the overlay that launch_multi opens, with six
 // tiles playing on real libmpv: the real hot key ends the application with
 // status 0, and the tiles go first: every picture leaves the screen at once
 // (every surface unmapped before the first player lets go of its video
@@ -88,7 +88,7 @@ void scenario(App app, std::atomic<bool> &reached_end) {
   // The same surfaces, whatever their stacking after the mode change.
   ASSERT_EQ(std::set(surfaces.begin(), surfaces.end()),
             [&] { auto now = tile_surfaces(x, overlay); return std::set(now.begin(), now.end()); }())
-      << "explorer mode keeps the tiles";
+      << "click-through keeps the tiles";
 
   reached_end = true;
   ASSERT_TRUE(passthrough_overlay_test::xdotool("key Escape"));
@@ -124,7 +124,7 @@ void scenario(App app, std::atomic<bool> &reached_end) {
   EXPECT_FALSE(overlay_went_first) << "the overlay went before its tiles";
 }
 
-TEST(ExplorerEmergencyStop, EscEndsTheApplicationAfterDestroyingTheTiles) {
+TEST(PassthroughEmergencyStop, EscEndsTheApplicationAfterDestroyingTheTiles) {
   // ESC ends the application: the driver posts no exit.
   std::atomic<bool> reached_end = false;
   auto status = test_support::run_driven_app({.invoke_handler = invoke_handler, .exit_status = std::nullopt},

@@ -1,6 +1,6 @@
 #pragma once
 // The overlay as the program opens it (test_support::open_overlay), for the
-// explorer-mode input tests run in the real application (run_driven_app with
+// click-through input tests run in the real application (run_driven_app with
 // the command dispatcher): the real F8 hot key switches click-through on.
 
 // Include after GoogleTest: x_state.h brings Xlib.

@@ -1,4 +1,4 @@
-// Explorer mode on the overlay that launch_multi opens, driven with real
+// Click-through on the overlay that launch_multi opens, driven with real
 // pointer input (XTest through xdotool): a file drag from a real XDND source
 // onto the click-through overlay, the overlay taking the pointer while the
 // drag is over it, the drop reaching the page as overlay:file-drop in

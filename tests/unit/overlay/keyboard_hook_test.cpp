@@ -35,7 +35,7 @@ TEST(KeyboardHook, KeyTable) {
       {.name = "esc released", .key = x11::keysym_escape, .release = true, .expected = pass},
       {.name = "shift esc", .key = x11::keysym_escape, .shift = true, .expected = pass},
       {.name = "esc injected", .key = x11::keysym_escape, .injected = true, .expected = pass},
-      {.name = "esc explorer mode", .key = x11::keysym_escape, .passthrough = true, .expected = pass},
+      {.name = "esc with click-through", .key = x11::keysym_escape, .passthrough = true, .expected = pass},
       {.name = "esc not foreground", .key = x11::keysym_escape, .foreground = false, .expected = pass},
       {.name = "esc with ctrl", .key = x11::keysym_escape, .control = true, .expected = emergency_quit},
       {.name = "enter", .key = x11::keysym_return, .expected = emergency_quit},
@@ -44,7 +44,7 @@ TEST(KeyboardHook, KeyTable) {
       {.name = "alt enter", .key = x11::keysym_return, .alt = true, .expected = pass},
       {.name = "shift enter", .key = x11::keysym_return, .shift = true, .expected = pass},
       {.name = "enter setting off", .key = x11::keysym_return, .emergency_stop = false, .expected = pass},
-      {.name = "enter explorer mode", .key = x11::keysym_return, .passthrough = true, .expected = pass},
+      {.name = "enter with click-through", .key = x11::keysym_return, .passthrough = true, .expected = pass},
       {.name = "enter not foreground", .key = x11::keysym_return, .foreground = false, .expected = pass},
       {.name = "enter injected", .key = x11::keysym_return, .injected = true, .expected = pass},
       {.name = "space", .key = x11::keysym_space, .expected = toggle_playback},
@@ -56,7 +56,7 @@ TEST(KeyboardHook, KeyTable) {
       {.name = "shift right", .key = x11::keysym_right, .shift = true, .expected = pass},
       {.name = "space no active tile", .key = x11::keysym_space, .active = false, .expected = pass},
       {.name = "left no manager", .key = x11::keysym_left, .manager = false, .expected = pass},
-      {.name = "right explorer mode", .key = x11::keysym_right, .passthrough = true, .expected = pass},
+      {.name = "right with click-through", .key = x11::keysym_right, .passthrough = true, .expected = pass},
       {.name = "space not foreground", .key = x11::keysym_space, .foreground = false, .expected = pass},
       {.name = "space released", .key = x11::keysym_space, .release = true, .expected = pass},
       {.name = "space injected", .key = x11::keysym_space, .injected = true, .expected = pass},
@@ -115,7 +115,7 @@ TEST(KeyboardHook, EnterAsksForTheForegroundLastAndOtherKeysOnlyWhenNeeded) {
   EXPECT_TRUE(asked.empty());
 }
 
-TEST(HotKeys, F8SwitchesAnywhereEscStopsOnlyInExplorerModeRepeatsIgnored) {
+TEST(HotKeys, F8SwitchesAnywhereEscStopsOnlyWithClickThroughOnRepeatsIgnored) {
   struct HotCase {
     x11::Keysym key;
     bool pressed, repeat, passthrough;
