@@ -23,10 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -236,20 +233,8 @@ bool plays_on_screen(const XConnection &x, const Rect &r) {
 // Child processes of this one that run the solo player.
 int solo_children() {
   int n = 0;
-  for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    int parent = -1;
-    char state = 0;
-    const auto close = line.rfind(')');
-    if (close == std::string::npos || std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2 ||
-        parent != getpid())
-      continue;
-    std::ifstream cmdline(entry.path() / "cmdline");
-    const std::string args{std::istreambuf_iterator<char>(cmdline), {}};
-    if (args.find(std::string("\0--solo\0", 8)) != std::string::npos) ++n;
-  }
+  for (const auto &p : test_support::running_processes())
+    if (p.parent == getpid() && p.args.size() >= 2 && p.args[1] == "--solo") ++n;
   return n;
 }
 

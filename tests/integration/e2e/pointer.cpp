@@ -1,22 +1,14 @@
 #include "pointer.h"
 
-#include "drag_source.h"
 #include "wait_until.h"
-
-#include <gtest/gtest.h>
-
-#include "x_state.h"  // after GoogleTest: Xlib defines macros such as None and Bool
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace vexa::e2e {
-
-bool xdotool(const std::string &args) { return std::system(("xdotool " + args).c_str()) == 0; }
 
 bool pointer_drag(int x, int y, int to_x, int to_y) {
   // Pauses let the page's press handling (a focus round trip) finish before

@@ -17,12 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,44 +31,22 @@ namespace fs = std::filesystem;
 using test_support::wait_until;
 using test_support::XConnection;
 
-constexpr auto kLong = std::chrono::seconds(60);
+constexpr auto kLong = test_support::kPatience;
 
+// The command line of `pid`; empty once it has ended.
 std::vector<std::string> command_line(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-  const std::string raw{std::istreambuf_iterator<char>(in), {}};
-  std::vector<std::string> args;
-  for (std::size_t at = 0; at < raw.size();) {
-    const std::size_t end = raw.find('\0', at);
-    args.push_back(raw.substr(at, end - at));
-    at = end == std::string::npos ? raw.size() : end + 1;
-  }
-  return args;
-}
-
-pid_t parent_of(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat{std::istreambuf_iterator<char>(in), {}};
-  // After "(name)": the state, then the parent's id.
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  char state = 0;
-  int parent = -1;
-  return std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 ? parent : -1;
+  auto process = test_support::read_process(pid);
+  return process ? process->args : std::vector<std::string>{};
 }
 
 // A process whose second argument is --solo, started by `launcher` (or by
 // this process, its parent once the launcher is gone). Other tests run
 // their own solo players beside this one.
 std::optional<pid_t> solo_process(pid_t launcher) {
-  for (const auto &entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = std::stoi(name);
-    const auto args = command_line(pid);
-    const pid_t parent = parent_of(pid);
-    if (pid != launcher && (parent == launcher || parent == getpid()) && args.size() >= 2 && args[1] == "--solo")
-      return pid;
-  }
+  for (const auto &p : test_support::running_processes())
+    if (p.pid != launcher && (p.parent == launcher || p.parent == getpid()) && p.args.size() >= 2 &&
+        p.args[1] == "--solo")
+      return p.pid;
   return std::nullopt;
 }
 

@@ -73,7 +73,7 @@ bool test_handler(App& app, platform::Invocation& call) {
 using test_support::settled_invoke;
 using test_support::wait_until;
 
-json js(Window window, const std::string& body) { return test_support::page_script<json>(window, body); }
+constexpr auto js = &test_support::js<json>;
 
 json resolved(const std::string& answer) {
   EXPECT_TRUE(answer.starts_with("resolved: ")) << answer;

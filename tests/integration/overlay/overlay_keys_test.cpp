@@ -13,6 +13,7 @@
 #include "overlay/overlay_state.h"
 #include "overlay/passthrough_state.h"
 #include "wait_until.h"
+#include "x_input.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -35,9 +36,9 @@ using namespace std::chrono_literals;
 
 using test_support::wait_until;
 
-json js(platform::Window window, const std::string& body) { return test_support::page_script(window, body); }
+using test_support::js;
 
-void xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args; }
+void xdotool(const std::string& args) { ASSERT_TRUE(test_support::xdotool(args)) << args; }
 
 // The page's record of overlay:passthrough-changed, and of the keys it saw.
 const char* kListen = R"(

@@ -43,7 +43,7 @@ using test_support::Pixels;
 using test_support::wait_for_page;
 using test_support::wait_until;
 
-json js(Window window, const std::string &body) { return test_support::page_script(window, body); }
+using test_support::js;
 
 // Starts launch_multi from a page without waiting: the launcher's page goes
 // with its window before the answer could arrive.

@@ -14,7 +14,7 @@ namespace {
 using testing::exists;
 using testing::input_transparent;
 using testing::is_surface;
-using testing::make_window;
+using testing::shown_surface;
 using testing::overlay;
 using testing::surfaces_beneath_page;
 using testing::test_display;
@@ -26,7 +26,7 @@ class Layering : public ::testing::Test {
   void SetUp() override {
     overlay().fail_decorations = false;
     for (auto& s : surfaces) {
-      s = make_window(overlay().id(), "VexaPlayerQZVChildSurface");
+      s = shown_surface(overlay().id(), "VexaPlayerQZVChildSurface");
       (void)x11::raise_window(test_display(), s.id());
     }
     store_tile_surfaces({surfaces[0].id(), surfaces[1].id(), surfaces[2].id()});
@@ -64,7 +64,7 @@ TEST_F(Layering, ClickThroughSwitchesInputAndKeepsSurfacesBeneathThePage) {
 }
 
 TEST_F(Layering, RaisingTheNonSurfaceChildrenReversesTheirOrder) {
-  auto second_page = make_window(overlay().id(), "VexaTestPage");  // now on top
+  auto second_page = shown_surface(overlay().id(), "VexaTestPage");  // now on top
   auto order = overlay().children();
   ASSERT_EQ(order.front(), second_page.id());
   raise_non_surface_children(overlay().id());
@@ -93,13 +93,13 @@ TEST_F(Layering, OrphanSurfacesGoOnlyWhenSwitchingOn) {
 
 TEST_F(Layering, DropZonesAreRemovedWhereverTheyAreMet) {
   for (bool on : {false, true}) {
-    auto zone = make_window(overlay().id(), "VexaPlayerQZVExplorerDropZone");
+    auto zone = shown_surface(overlay().id(), "VexaPlayerQZVExplorerDropZone");
     ASSERT_TRUE(apply_passthrough_flag(on));
     EXPECT_FALSE(exists(zone.id())) << on;
   }
   for (bool on : {false, true}) {
     passthrough_enabled = on;
-    auto zone = make_window(overlay().id(), "VexaPlayerQZVExplorerDropZone");
+    auto zone = shown_surface(overlay().id(), "VexaPlayerQZVExplorerDropZone");
     ASSERT_TRUE(refresh_child_windows(ids()));
     EXPECT_FALSE(exists(zone.id())) << on;
   }

@@ -3,13 +3,10 @@
 #include "wait_until.h"
 #include "overlay/passthrough_state.h"
 
-#include <cstdlib>
 
 namespace vexa::passthrough_overlay_test {
 
 using test_support::wait_until;
-
-bool xdotool(const std::string &args) { return std::system(("xdotool " + args).c_str()) == 0; }
 
 bool enter_passthrough_mode(const test_support::XConnection &x, ::Window overlay) {
   return xdotool("key F8") &&

@@ -27,7 +27,7 @@ using nlohmann::json;
 using test_support::wait_until;
 using namespace std::chrono_literals;
 
-json js(Window window, const std::string &body) { return test_support::page_script(window, body); }
+using test_support::js;
 
 // The rejection text of an invocation, or "resolved: <value>".
 const char *capture = R"(
