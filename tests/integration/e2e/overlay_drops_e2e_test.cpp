@@ -5,16 +5,19 @@
 // player asked for something that is no file.
 #include "app_harness.h"
 #include "drag_source.h"
+#include "file_dialog.h"
 #include "overlay_page.h"
 #include "page_script.h"
 #include "pointer.h"
+#include "processes.h"
 #include "program_scenario.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tile_stack.h"  // after GoogleTest: it brings Xlib, which defines macros such as None and Bool
+#include "overlay_scenario.h"  // after GoogleTest: it brings Xlib, which defines macros such as None and Bool
+#include "tile_stack.h"
 #include "x_state.h"
 
 #include <sys/stat.h>
@@ -32,6 +35,8 @@ namespace vexa {
 namespace {
 
 using e2e::DragSource;
+using e2e::Overlay;
+using e2e::run_on_overlay;
 using e2e::kLong;
 using e2e::new_tile_rect;
 using e2e::page_tiles;
@@ -60,29 +65,6 @@ std::size_t surface_count(const XConnection &x, ::Window overlay) { return tile_
   for (::Window w : now)
     if (std::find(before.begin(), before.end(), w) == before.end()) return w;
   return 0;
-}
-
-// The overlay, opened from the launcher's multi player button, and the
-// test's own connection to its X server.
-struct Overlay {
-  explicit Overlay(App app)
-      : screen_w(x.get() ? DisplayWidth(x.get(), DefaultScreen(x.get())) : 0),
-        screen_h(x.get() ? DisplayHeight(x.get(), DefaultScreen(x.get())) : 0),
-        page(x.get() ? e2e::open_overlay(app) : std::nullopt),
-        window(page ? page->native_handle().value_or(0) : 0) {}
-  XConnection x;
-  int screen_w, screen_h;
-  std::optional<Window> page;
-  ::Window window;
-};
-
-// Runs `scenario` on the overlay that the launcher opens.
-void run_on_overlay(void (*scenario)(Overlay &)) {
-  e2e::run_program_scenario([scenario](App app) {
-    Overlay o(app);
-    ASSERT_TRUE(o.page) << "the overlay did not open";
-    scenario(o);
-  });
 }
 
 // Keeps the main thread as busy as a loaded machine does: one task after

@@ -4,8 +4,10 @@
 // appears as `vexaplayerqzv --solo <path>` with its libmpv window, and the
 // launcher's process ends with status 0.
 #include "drag_source.h"
+#include "file_dialog.h"
 #include "mpv_ipc.h"
 #include "pointer.h"
+#include "processes.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +125,7 @@ class Launcher {
     // loaded: a user whose click came too early clicks again.
     const std::string click = "mousemove " + std::to_string(lx + width * 3 / 4) + " " +
                               std::to_string(ly + height - 145) + " sleep 0.2 click 1";
-    if (!wait_until([&] { return e2e::xdotool(click) && x.mapped_window_named("動画・音声を選択") != 0; }, kLong))
+    if (!wait_until([&] { return e2e::xdotool(click) && x.mapped_window_named(e2e::kFileDialogTitle) != 0; }, kLong))
       return std::nullopt;
     if (!e2e::choose_in_file_dialog(x, path)) return std::nullopt;
     std::optional<pid_t> solo;
@@ -212,7 +214,9 @@ TEST_F(SoloLaunchEndToEnd, FileNamesThatAreNotUtf8ReachTheSoloPlayerAsTheirBytes
       ASSERT_GT(launcher.pid(), 0);
       const auto solo = dropped ? launcher.drop(x_, test_support::file_uri(media)) : launcher.choose(x_, media);
       ASSERT_TRUE(solo) << "no solo player started";
-      EXPECT_EQ(command_line(*solo).back(), media);
+      const auto args = command_line(*solo);
+      ASSERT_FALSE(args.empty());
+      EXPECT_EQ(args.back(), media);
       EXPECT_EQ(launcher.exit_status(), 0);
       EXPECT_TRUE(plays(folder_ + "/ipc.sock", media));
       kill(*solo, SIGTERM);
