@@ -110,13 +110,14 @@ TEST(SoloPlayer, PlaysFileTitledWithItsMediaTitleAndKeysActAsTheTiles) {
   SoloProcess p({.args = {VEXA_LONG_VIDEO}});
   ASSERT_TRUE(p.connect_ipc());
   ASSERT_NE(p.window(), 0u);
-  ASSERT_TRUE(eventually([&] { return p.get("duration").is_number(); }));
-  EXPECT_TRUE(eventually([&] { return p.window_title() == "long_30s.mp4 - VexaPlayerQZV"; }))
+  ASSERT_TRUE(wait_until([&] { return p.get("duration").is_number(); }));
+  EXPECT_TRUE(wait_until([&] { return p.window_title() == "long_30s.mp4 - VexaPlayerQZV"; }))
       << p.window_title();
   ASSERT_TRUE(p.set("pause", true));
 
-  // 10 s seeks from 12 s.
-  ASSERT_TRUE(p.set("time-pos", 12));
+  // 10 s seeks from 12 s. libmpv refuses a seek until it has opened the
+  // file's streams, which may come after the duration.
+  ASSERT_TRUE(wait_until([&] { return p.set("time-pos", 12); }));
   ASSERT_TRUE(reaches(p, "time-pos", 12));
   key(p, "Right");
   EXPECT_TRUE(reaches(p, "time-pos", 22));
