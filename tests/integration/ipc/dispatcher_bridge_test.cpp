@@ -436,11 +436,17 @@ TEST_F(Tiles, DestroyNamesTheTileActiveAfterwards) {
 TEST_F(Tiles, TimePosArrivesTenTimesASecondPerTileInMapOrder) {
   const std::string a = create_id("video_audio.mp4");
   const std::string b = create_id("video_only.mkv");
+  const auto start = std::chrono::steady_clock::now();
   js(page(), "window.__tp = []; window.__tpOff = await window.__VEXA__.listen('mpv:time-pos', "
              "(e) => window.__tp.push(e.payload)); return null;");
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // Until each tile has told of itself ten times, however slowly the machine runs.
+  ASSERT_TRUE(wait_until([&] {
+    return js(page(), "const n = {}; for (const s of window.__tp) n[s.id] = (n[s.id] ?? 0) + 1;"
+                      " const c = Object.values(n); return c.length === 2 && c.every((k) => k >= 10);") == true;
+  }));
   // Written by the page itself, so the keys keep the order they arrived in.
   json got = json::parse(js(page(), "await window.__tpOff(); return JSON.stringify(window.__tp);").get<std::string>());
+  const auto passes = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(100);
   ASSERT_TRUE(got.is_array());
   std::map<std::string, int> per_tile;
   for (const json& status : got) {
@@ -452,7 +458,7 @@ TEST_F(Tiles, TimePosArrivesTenTimesASecondPerTileInMapOrder) {
   ASSERT_EQ(per_tile.size(), 2u);
   for (const auto& [id, count] : per_tile) {
     EXPECT_GE(count, 10) << id;
-    EXPECT_LE(count, 30) << id;
+    EXPECT_LE(count, passes + 2) << id;  // one pass each 100 ms at the most
   }
   // Each pass reports the tiles in the same (map) order.
   for (std::size_t i = 2; i < got.size(); ++i) EXPECT_EQ(got[i]["id"], got[i - 2]["id"]) << i;
