@@ -224,8 +224,7 @@ json pick_and_cancel(Window page) {
   const bool seen = wait_until(
       [] {
         return dialog_open.load() && std::system("xdotool search --name '^動画・音声を選択$' >/dev/null 2>&1") == 0;
-      },
-      std::chrono::seconds(10));
+      });
   if (!seen) return json();
   json answer;
   for (int i = 0; i < 100; ++i) {
@@ -316,7 +315,7 @@ TEST_F(Tiles, CreateWhileClickThroughIsOnAnnouncesOffThenOnAfterAFailure) {
   resolved(create("video_only.mkv"));
   EXPECT_FALSE(passthrough_enabled.load());
   json events;
-  wait_until([&] { return (events = js(page(), "return window.__pt;")).size() >= 4; }, std::chrono::seconds(2));
+  wait_until([&] { return (events = js(page(), "return window.__pt;")).size() >= 4; });
   EXPECT_EQ(events, json::array({true, false, true, false}));
   js(page(), "await window.__ptOff(); return null;");
 }
@@ -386,8 +385,7 @@ TEST_F(Tiles, AbLoopRules) {
   const std::string id = create_id("video_audio.mp4");
   settled_invoke(page(), "tile_pause", id_args(id));
   settled_invoke(page(), "tile_seek", id_args(id, {{"sec", 4}}));
-  wait_until([&] { return with_player(id, [](Tile& t) { return tile_position(t.mpv); }) >= 3.9; },
-             std::chrono::seconds(2));
+  wait_until([&] { return with_player(id, [](Tile& t) { return tile_position(t.mpv); }) >= 3.9; });
   json a = resolved(settled_invoke(page(), "tile_set_ab_a", id_args(id)));
   EXPECT_NEAR(a.get<double>(), 4.0, 0.05);
   EXPECT_EQ(settled_invoke(page(), "tile_set_ab_b", id_args(id)), "rejected: native: B must be after A");
@@ -551,7 +549,7 @@ int run_child(const std::vector<std::string>& args, const std::map<std::string, 
 }
 
 std::vector<std::string> wait_for_record(const std::string& file) {
-  wait_until([&] { return std::filesystem::exists(file + ".done"); }, std::chrono::seconds(10));
+  wait_until([&] { return std::filesystem::exists(file + ".done"); });
   std::vector<std::string> lines;
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -605,14 +603,14 @@ int scenario(const std::string& name, const std::string& argument) {
       json args{{"path", argument}, {"emergencyStop", name == "launch_solo_es"}};
       // The loop may end before the answer reaches the page: wait for the end.
       js(h.launcher, "window.__VEXA__.invoke('launch_solo', " + args.dump() + "); return null;");
-      return wait_until(platform::event_loop_gone, std::chrono::seconds(10)) ? 0 : 1;
+      return wait_until(platform::event_loop_gone) ? 0 : 1;
     }
     if (name == "exit_app") {
       harness = &h;
       h.manager = open_overlay(h.app, h.main);
       if (!h.manager || !create("video_audio.mp4").starts_with("resolved: ")) return 2;
       js(h.main, "window.__VEXA__.invoke('exit_app', {}); return null;");
-      wait_until(platform::event_loop_gone, std::chrono::seconds(10));
+      wait_until(platform::event_loop_gone);
       return h.manager->tile_map.lock()->empty() && platform::event_loop_gone() ? 0 : 3;
     }
     return 4;

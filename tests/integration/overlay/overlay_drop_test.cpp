@@ -69,12 +69,12 @@ void scenario(platform::App app, platform::Window overlay) {
                       {{"paths", {dir + "/a.mp4", dir + "/folder", dir + "/c é.mkv"}},
                        {"x", 300 / scale},
                        {"y", 150 / scale}}});
-  wait_until([&] { return js(overlay, "return window.__seen.length;") == json(4); }, 2s);
+  wait_until([&] { return js(overlay, "return window.__seen.length;") == json(4); });
   EXPECT_EQ(seen(overlay), expected);
 
   // Nothing acceptable: the second hint, no drop.
   fire(platform::DragDrop{{dir + "/missing.mp4", std::string("relative.mp4")}, {1, 1}});
-  wait_until([&] { return js(overlay, "return window.__seen.length;") == json(2); }, 2s);
+  wait_until([&] { return js(overlay, "return window.__seen.length;") == json(2); });
   EXPECT_EQ(seen(overlay), json::array({json::array({"overlay:drag-hint", nullptr}),
                                         json::array({"overlay:drag-hint", "動画ファイルをドロップしてください"})}));
 
@@ -87,7 +87,7 @@ void scenario(platform::App app, platform::Window overlay) {
   std::this_thread::sleep_for(400ms);
   EXPECT_TRUE(drag_active.load());
   fire(platform::DragLeave{});
-  wait_until([] { return !drag_active.load(); }, 2s);
+  wait_until([] { return !drag_active.load(); });
   EXPECT_FALSE(drag_active.load());
   EXPECT_TRUE(passthrough_enabled.load());
   std::filesystem::remove_all(dir);

@@ -236,7 +236,7 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       return x.grab(surface_a, 0, 0, aw, ah).values == before.values;
     };
-    EXPECT_TRUE(wait_until(stable, std::chrono::seconds(3)));
+    EXPECT_TRUE(wait_until(stable));
     int mismatches = 0, compared = 0;
     std::string sample;
     const bool blended = wait_until([&] {
