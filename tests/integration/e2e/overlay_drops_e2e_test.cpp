@@ -281,7 +281,7 @@ void odd_names_scenario(Overlay &o) {
     // selects it, and opened.
     const auto shown = tile_surfaces(x, overlay);
     ASSERT_TRUE(e2e::xdotool("mousemove 1700 900 sleep 0.2 click 1 key ctrl+o"));
-    ASSERT_TRUE(e2e::choose_in_file_dialog(x, path));
+    ASSERT_TRUE(e2e::choose_in_file_dialog(x, path, e2e::Owner::this_process));
     ASSERT_TRUE(wait_until([&] { return (surface = new_surface(shown, tile_surfaces(x, overlay))) != 0; }, kLong))
         << page_script(*main, "return document.querySelector('.drop-hint')?.textContent ?? null;");
     const XWindowAttributes b = x.attributes(surface);

@@ -127,7 +127,7 @@ class Launcher {
                               std::to_string(ly + height - 145) + " sleep 0.2 click 1";
     if (!wait_until([&] { return e2e::xdotool(click) && x.mapped_window_named(e2e::kFileDialogTitle) != 0; }, kLong))
       return std::nullopt;
-    if (!e2e::choose_in_file_dialog(x, path)) return std::nullopt;
+    if (!e2e::choose_in_file_dialog(x, path, e2e::Owner::another_process)) return std::nullopt;
     std::optional<pid_t> solo;
     wait_until([&] { return (solo = solo_process(pid_)).has_value(); }, kLong);
     return solo;
