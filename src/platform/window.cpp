@@ -35,6 +35,19 @@ std::expected<T, std::string> query(const std::shared_ptr<WindowHost> &host, std
 
 GtkWindow *gtk(WindowHost &h) { return GTK_WINDOW(h.window); }
 
+// A shown modal dialog of `parent` (the file dialog), or null.
+GtkWindow *modal_dialog_of(GtkWindow *parent) {
+  GList *toplevels = gtk_window_list_toplevels();
+  GtkWindow *found = nullptr;
+  for (GList *at = toplevels; at && !found; at = at->next) {
+    GtkWindow *w = GTK_WINDOW(at->data);
+    if (gtk_window_get_transient_for(w) == parent && gtk_window_get_modal(w) && gtk_widget_get_visible(GTK_WIDGET(w)))
+      found = w;
+  }
+  g_list_free(toplevels);
+  return found;
+}
+
 // What X takes for a pair of window values: positions are 16-bit integers,
 // sizes 1 to 32767; beyond them requests wrap or make the server allocate
 // without bound.
@@ -126,9 +139,14 @@ OpResult Window::hide() {
 
 OpResult Window::set_focus() {
   // Presenting maps the window: a hidden one (the overlay before its set-up
-  // has shown it, or after a failed one) stays hidden.
+  // has shown it, or after a failed one) stays hidden. Presenting raises it
+  // too: while it has a modal dialog up, the dialog is presented instead, as
+  // a window manager gives a modal dialog the focus of its parent; else a
+  // tile that finished opening meanwhile put the overlay over the dialog.
   return operate(host_, [](WindowHost &h) {
-    if (gtk_widget_get_visible(h.window)) gtk_window_present_with_time(gtk(h), GDK_CURRENT_TIME);
+    if (!gtk_widget_get_visible(h.window)) return;
+    GtkWindow *dialog = modal_dialog_of(gtk(h));
+    gtk_window_present_with_time(dialog ? dialog : gtk(h), GDK_CURRENT_TIME);
   });
 }
 

@@ -21,8 +21,10 @@ namespace vexa {
 
 namespace {
 
-// How long a tile's creation waits for libmpv to load or refuse the file.
-constexpr std::chrono::milliseconds kLoadAnswerLimit{10000};
+// How long a tile's creation waits for libmpv to load or refuse the file: a
+// loaded machine can keep libmpv from answering for well over ten seconds,
+// and only a player that never answers should meet the limit.
+constexpr std::chrono::milliseconds kLoadAnswerLimit{60000};
 
 constexpr std::array<std::string_view, 11> kAudioExtensions = {"mp3", "wav", "ogg",  "oga",  "m4a", "aac",
                                                                "wma", "aif", "flac", "opus", "aiff"};

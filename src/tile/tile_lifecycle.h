@@ -48,7 +48,7 @@ struct CreatedTile {
 //                      candidate accepted);
 //                      "loadfile failed for {path}: {reason}" (libmpv ended
 //                      the file: "unrecognized file format", "loading failed",
-//                      ...; or "no answer from libmpv within 10 s")
+//                      ...; or "no answer from libmpv within 60 s")
 //   the error of activate_tile (the tile then stays registered)
 // On every failure before registration the manager is unchanged and the
 // surface and the player are released.

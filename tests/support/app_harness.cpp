@@ -4,6 +4,7 @@
 #include "page_script.h"
 #include "wait_until.h"
 
+#include <gdk/gdk.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -16,6 +17,18 @@ platform::WindowDefinition window_definition(const platform::AppContext &context
   for (const auto &d : context.windows)
     if (d.label == label) return d;
   return {};
+}
+
+bool wait_for_input_handled() {
+  // The round trip brings every event the server has sent into GDK's queue,
+  // which hands them out one a turn of the loop: once a later look finds it
+  // empty, the events of the first look are through.
+  return wait_until([] {
+    return on_main_thread([] {
+      gdk_display_sync(gdk_display_get_default());
+      return !gdk_events_pending();
+    });
+  });
 }
 
 std::optional<platform::Window> open_overlay(platform::App app, std::chrono::milliseconds limit) {

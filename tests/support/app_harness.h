@@ -71,4 +71,9 @@ std::invoke_result_t<F> on_main_thread(F f) {
   return future.get();
 }
 
+// Waits until the main loop has handled every X event that the server had
+// sent the program when it was called: the input that the test gave before
+// it. False when that took longer than wait_until's limit.
+bool wait_for_input_handled();
+
 }  // namespace vexa::test_support

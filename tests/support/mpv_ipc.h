@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "wait_until.h"
+
 namespace vexa::test_support {
 
 class MpvIpc {
@@ -18,7 +20,7 @@ class MpvIpc {
   MpvIpc &operator=(const MpvIpc &) = delete;
 
   // Connects to the socket at `path`, waiting up to `limit` for it to appear.
-  bool connect(const std::string &path, std::chrono::milliseconds limit = std::chrono::seconds(20));
+  bool connect(const std::string &path, std::chrono::milliseconds limit = kPatience);
   nlohmann::json get(const std::string &property);  // null when unavailable
   bool set(const std::string &property, const nlohmann::json &value);
   bool command(const std::vector<nlohmann::json> &argv);

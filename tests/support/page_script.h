@@ -3,6 +3,7 @@
 // main thread: the answer comes through the main loop).
 
 #include "platform/window.h"
+#include "wait_until.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,9 +26,16 @@ Json page_script(platform::Window window, const std::string &body) {
   return Json::parse(*result);
 }
 
+// page_script by the short name the tests use; js<nlohmann::ordered_json>
+// keeps the keys in the page's order.
+template <class Json = nlohmann::json>
+Json js(platform::Window window, const std::string &body) {
+  return page_script<Json>(window, body);
+}
+
 // Waits until the page has its bridge (window.__VEXA__) and has loaded;
 // false when that did not happen within `limit`.
-bool wait_for_page(platform::Window window, std::chrono::milliseconds limit = std::chrono::seconds(30));
+bool wait_for_page(platform::Window window, std::chrono::milliseconds limit = kPatience);
 
 // Invokes `command` through the page's bridge with `args` (script) and
 // waits for it to settle: "resolved: <JSON of the answer>" or

@@ -15,33 +15,18 @@
 #include "platform/x11/input_shape.h"
 #include "platform/x11/window_control.h"
 #include "platform/x11/window_tree.h"
-#include "platform/x11/x_threads.h"
 #include "overlay/layering.h"
 #include "overlay/overlay.h"
+#include "x_windows.h"
 #include "overlay/overlay_window.h"
 #include "recorded_page_events.h"
 
 namespace vexa::testing {
 
-// Never closed: the overlay, whose windows live on this connection, is kept
-// until the very end of the process.
-inline x11::XDisplay& test_display() {
-  static x11::XDisplay& display = *[] {
-    x11::init_x_threads();
-    auto opened = x11::XDisplay::open();
-    if (!opened) std::abort();
-    return new x11::XDisplay(std::move(*opened));
-  }();
-  return display;
-}
-
-inline x11::ChildSurface make_window(x11::WindowId parent, const std::string& class_name, x11::SurfaceRect rect = {0, 0, 64, 48}) {
-  auto made = x11::create_child_surface(test_display(), parent, rect, class_name, class_name);
-  EXPECT_TRUE(made) << (made ? "" : made.error().text);
-  if (!made) return {};
-  (void)x11::show_window(test_display(), made->id());
-  return std::move(*made);
-}
+// Never closed (test_display): the overlay, whose windows live on that
+// connection, is kept until the very end of the process.
+using test_support::shown_surface;
+using test_support::test_display;
 
 inline bool is_surface(x11::WindowId w) {
   auto name = x11::window_class_name(test_display(), w);
@@ -51,9 +36,9 @@ inline bool is_surface(x11::WindowId w) {
 class TestOverlay final : public OverlayWindow {
  public:
   TestOverlay()
-      : toplevel(make_window(test_display().root(), "VexaTestOverlay", {0, 0, 1920, 1080})),
-        page(make_window(toplevel.id(), "VexaTestPage", {0, 0, 1920, 1080})),
-        page_child(make_window(page.id(), "VexaTestPageChild", {0, 0, 100, 100})) {}
+      : toplevel(shown_surface(test_display().root(), "VexaTestOverlay", {0, 0, 1920, 1080})),
+        page(shown_surface(toplevel.id(), "VexaTestPage", {0, 0, 1920, 1080})),
+        page_child(shown_surface(page.id(), "VexaTestPageChild", {0, 0, 100, 100})) {}
 
   std::expected<void, std::string> set_ignore_cursor_events(bool on) override {
     auto set = x11::set_input_transparent(test_display(), toplevel.id(), on);

@@ -9,10 +9,15 @@
 
 namespace vexa::test_support {
 
+// How long a test waits for the program: on a machine loaded many times over
+// (other test programs, busy loops, sanitizers) the program can take a
+// minute for what takes it a second alone.
+inline constexpr std::chrono::seconds kPatience{120};
+
 // Polls `ready` every 20 ms until it holds or `limit` has passed; asks once
 // more at the end, so a condition that became true just then still counts.
 inline bool wait_until(const std::function<bool()> &ready,
-                       std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+                       std::chrono::milliseconds limit = kPatience) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     if (ready()) return true;

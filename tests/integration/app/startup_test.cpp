@@ -50,7 +50,7 @@ TEST(Startup, LauncherIsTheOneWindowAndClosingItEndsWithStatusZero) {
     launcher = windows[0];
     auto icon = x.cardinals(launcher, "_NET_WM_ICON", XA_CARDINAL);
     return icon.size() >= 2 && icon[0] == 256;
-  }, std::chrono::seconds(60))) << "no launcher with the 256 px icon";
+  })) << "no launcher with the 256 px icon";
 
   auto icon = x.cardinals(launcher, "_NET_WM_ICON", XA_CARDINAL);
   EXPECT_EQ(icon[1], 256u);

@@ -5,16 +5,19 @@
 // player asked for something that is no file.
 #include "app_harness.h"
 #include "drag_source.h"
+#include "file_dialog.h"
 #include "overlay_page.h"
 #include "page_script.h"
 #include "pointer.h"
+#include "processes.h"
 #include "program_scenario.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tile_stack.h"  // after GoogleTest: it brings Xlib, which defines macros such as None and Bool
+#include "overlay_scenario.h"  // after GoogleTest: it brings Xlib, which defines macros such as None and Bool
+#include "tile_stack.h"
 #include "x_state.h"
 
 #include <sys/stat.h>
@@ -23,10 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +35,8 @@ namespace vexa {
 namespace {
 
 using e2e::DragSource;
+using e2e::Overlay;
+using e2e::run_on_overlay;
 using e2e::kLong;
 using e2e::new_tile_rect;
 using e2e::page_tiles;
@@ -63,29 +65,6 @@ std::size_t surface_count(const XConnection &x, ::Window overlay) { return tile_
   for (::Window w : now)
     if (std::find(before.begin(), before.end(), w) == before.end()) return w;
   return 0;
-}
-
-// The overlay, opened from the launcher's multi player button, and the
-// test's own connection to its X server.
-struct Overlay {
-  explicit Overlay(App app)
-      : screen_w(x.get() ? DisplayWidth(x.get(), DefaultScreen(x.get())) : 0),
-        screen_h(x.get() ? DisplayHeight(x.get(), DefaultScreen(x.get())) : 0),
-        page(x.get() ? e2e::open_overlay(app) : std::nullopt),
-        window(page ? page->native_handle().value_or(0) : 0) {}
-  XConnection x;
-  int screen_w, screen_h;
-  std::optional<Window> page;
-  ::Window window;
-};
-
-// Runs `scenario` on the overlay that the launcher opens.
-void run_on_overlay(void (*scenario)(Overlay &)) {
-  e2e::run_program_scenario([scenario](App app) {
-    Overlay o(app);
-    ASSERT_TRUE(o.page) << "the overlay did not open";
-    scenario(o);
-  });
 }
 
 // Keeps the main thread as busy as a loaded machine does: one task after
@@ -236,20 +215,8 @@ bool plays_on_screen(const XConnection &x, const Rect &r) {
 // Child processes of this one that run the solo player.
 int solo_children() {
   int n = 0;
-  for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    int parent = -1;
-    char state = 0;
-    const auto close = line.rfind(')');
-    if (close == std::string::npos || std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2 ||
-        parent != getpid())
-      continue;
-    std::ifstream cmdline(entry.path() / "cmdline");
-    const std::string args{std::istreambuf_iterator<char>(cmdline), {}};
-    if (args.find(std::string("\0--solo\0", 8)) != std::string::npos) ++n;
-  }
+  for (const auto &p : test_support::running_processes())
+    if (p.parent == getpid() && p.args.size() >= 2 && p.args[1] == "--solo") ++n;
   return n;
 }
 
@@ -314,7 +281,7 @@ void odd_names_scenario(Overlay &o) {
     // selects it, and opened.
     const auto shown = tile_surfaces(x, overlay);
     ASSERT_TRUE(e2e::xdotool("mousemove 1700 900 sleep 0.2 click 1 key ctrl+o"));
-    ASSERT_TRUE(e2e::choose_in_file_dialog(x, path));
+    ASSERT_TRUE(e2e::choose_in_file_dialog(x, path, e2e::Owner::this_process));
     ASSERT_TRUE(wait_until([&] { return (surface = new_surface(shown, tile_surfaces(x, overlay))) != 0; }, kLong))
         << page_script(*main, "return document.querySelector('.drop-hint')?.textContent ?? null;");
     const XWindowAttributes b = x.attributes(surface);

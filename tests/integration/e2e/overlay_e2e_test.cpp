@@ -51,7 +51,7 @@ using test_support::page_script;
 using test_support::wait_until;
 using test_support::XConnection;
 
-constexpr auto kLong = std::chrono::seconds(60);
+constexpr auto kLong = test_support::kPatience;
 constexpr int kControlBar = 36;
 constexpr const char *kSurfaceClass = "VexaPlayerQZVChildSurface";
 

@@ -116,7 +116,7 @@ std::vector<unsigned long> tile_surfaces(const test_support::XConnection &x, uns
       seen_surface = Rect{a.x, a.y, a.width, a.height};
     }
     return seen_page == want && seen_surface == want_surface;
-  }, std::chrono::seconds(60));
+  }, test_support::kPatience);
   if (ok) return ::testing::AssertionSuccess();
   auto failure = ::testing::AssertionFailure() << "want " << want << "; page ";
   if (seen_page) failure << *seen_page; else failure << "(not one tile)";

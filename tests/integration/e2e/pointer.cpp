@@ -1,22 +1,14 @@
 #include "pointer.h"
 
-#include "drag_source.h"
 #include "wait_until.h"
-
-#include <gtest/gtest.h>
-
-#include "x_state.h"  // after GoogleTest: Xlib defines macros such as None and Bool
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace vexa::e2e {
-
-bool xdotool(const std::string &args) { return std::system(("xdotool " + args).c_str()) == 0; }
 
 bool pointer_drag(int x, int y, int to_x, int to_y) {
   // Pauses let the page's press handling (a focus round trip) finish before
@@ -80,30 +72,6 @@ bool DragSource::drop_at(int to_x, int to_y, const std::vector<std::pair<int, in
   // The hand homes in with small quick moves, then rests before letting go.
   for (int d = 30; d >= 0; d -= 10) steps += to(to_x - d, to_y - d) + " sleep 0.05";
   return xdotool(steps + " sleep 1.5 mouseup 1");
-}
-
-bool choose_in_file_dialog(const test_support::XConnection &x, const std::string &path) {
-  constexpr const char *kTitle = "動画・音声を選択";
-  ::Window dialog = 0;
-  if (!test_support::wait_until([&] { return (dialog = x.mapped_window_named(kTitle)) != 0; },
-                                std::chrono::seconds(60)))
-    return false;
-  const auto [dx, dy] = x.root_position(dialog);
-  const XWindowAttributes a = x.attributes(dialog);
-  // The dialog selects a dropped file once it has listed its folder; a user
-  // who sees nothing selected drops the file again, and one who presses Open
-  // too soon presses it again.
-  return test_support::wait_until([&] {
-    {
-      DragSource source(0, 0, {test_support::file_uri(path)});
-      if (source.ready()) source.drop_at(dx + a.width * 2 / 3, dy + a.height / 2);
-    }
-    for (int press = 0; press < 10; ++press) {
-      xdotool("windowfocus --sync " + std::to_string(dialog) + " key alt+o sleep 0.5");
-      if (x.mapped_window_named(kTitle) == 0) return true;
-    }
-    return false;
-  }, std::chrono::seconds(120));
 }
 
 }  // namespace vexa::e2e

@@ -4,8 +4,10 @@
 // appears as `vexaplayerqzv --solo <path>` with its libmpv window, and the
 // launcher's process ends with status 0.
 #include "drag_source.h"
+#include "file_dialog.h"
 #include "mpv_ipc.h"
 #include "pointer.h"
+#include "processes.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,44 +33,22 @@ namespace fs = std::filesystem;
 using test_support::wait_until;
 using test_support::XConnection;
 
-constexpr auto kLong = std::chrono::seconds(60);
+constexpr auto kLong = test_support::kPatience;
 
+// The command line of `pid`; empty once it has ended.
 std::vector<std::string> command_line(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-  const std::string raw{std::istreambuf_iterator<char>(in), {}};
-  std::vector<std::string> args;
-  for (std::size_t at = 0; at < raw.size();) {
-    const std::size_t end = raw.find('\0', at);
-    args.push_back(raw.substr(at, end - at));
-    at = end == std::string::npos ? raw.size() : end + 1;
-  }
-  return args;
-}
-
-pid_t parent_of(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat{std::istreambuf_iterator<char>(in), {}};
-  // After "(name)": the state, then the parent's id.
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  char state = 0;
-  int parent = -1;
-  return std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 ? parent : -1;
+  auto process = test_support::read_process(pid);
+  return process ? process->args : std::vector<std::string>{};
 }
 
 // A process whose second argument is --solo, started by `launcher` (or by
 // this process, its parent once the launcher is gone). Other tests run
 // their own solo players beside this one.
 std::optional<pid_t> solo_process(pid_t launcher) {
-  for (const auto &entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = std::stoi(name);
-    const auto args = command_line(pid);
-    const pid_t parent = parent_of(pid);
-    if (pid != launcher && (parent == launcher || parent == getpid()) && args.size() >= 2 && args[1] == "--solo")
-      return pid;
-  }
+  for (const auto &p : test_support::running_processes())
+    if (p.pid != launcher && (p.parent == launcher || p.parent == getpid()) && p.args.size() >= 2 &&
+        p.args[1] == "--solo")
+      return p.pid;
   return std::nullopt;
 }
 
@@ -148,9 +125,9 @@ class Launcher {
     // loaded: a user whose click came too early clicks again.
     const std::string click = "mousemove " + std::to_string(lx + width * 3 / 4) + " " +
                               std::to_string(ly + height - 145) + " sleep 0.2 click 1";
-    if (!wait_until([&] { return e2e::xdotool(click) && x.mapped_window_named("動画・音声を選択") != 0; }, kLong))
+    if (!wait_until([&] { return e2e::xdotool(click) && x.mapped_window_named(e2e::kFileDialogTitle) != 0; }, kLong))
       return std::nullopt;
-    if (!e2e::choose_in_file_dialog(x, path)) return std::nullopt;
+    if (!e2e::choose_in_file_dialog(x, path, e2e::Owner::another_process)) return std::nullopt;
     std::optional<pid_t> solo;
     wait_until([&] { return (solo = solo_process(pid_)).has_value(); }, kLong);
     return solo;
@@ -237,7 +214,9 @@ TEST_F(SoloLaunchEndToEnd, FileNamesThatAreNotUtf8ReachTheSoloPlayerAsTheirBytes
       ASSERT_GT(launcher.pid(), 0);
       const auto solo = dropped ? launcher.drop(x_, test_support::file_uri(media)) : launcher.choose(x_, media);
       ASSERT_TRUE(solo) << "no solo player started";
-      EXPECT_EQ(command_line(*solo).back(), media);
+      const auto args = command_line(*solo);
+      ASSERT_FALSE(args.empty());
+      EXPECT_EQ(args.back(), media);
       EXPECT_EQ(launcher.exit_status(), 0);
       EXPECT_TRUE(plays(folder_ + "/ipc.sock", media));
       kill(*solo, SIGTERM);

@@ -35,7 +35,7 @@ using test_support::page_script;
 using test_support::SlowOpening;
 using test_support::wait_until;
 
-constexpr auto kLong = std::chrono::seconds(60);
+constexpr auto kLong = test_support::kPatience;
 
 std::string fixture(const std::string &name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
 

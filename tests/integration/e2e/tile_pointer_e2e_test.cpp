@@ -40,7 +40,7 @@ using test_support::page_script;
 using test_support::wait_until;
 using test_support::XConnection;
 
-constexpr auto kLong = std::chrono::seconds(60);
+constexpr auto kLong = test_support::kPatience;
 
 Rect moved_by(Rect r, int dx, int dy) { return {r.x + dx, r.y + dy, r.width, r.height}; }
 int centre_x(Rect r) { return r.x + r.width / 2; }

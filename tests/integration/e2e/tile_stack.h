@@ -9,6 +9,7 @@
 #include "overlay_page.h"
 #include "platform/app.h"
 #include "platform/window.h"
+#include "wait_until.h"
 #include "x_state.h"
 
 #include <chrono>
@@ -19,7 +20,7 @@
 
 namespace vexa::e2e {
 
-inline constexpr std::chrono::seconds kLong{60};
+inline constexpr auto kLong = test_support::kPatience;
 
 // The fixture file `name`.
 std::string fixture(const std::string &name);

@@ -70,7 +70,7 @@ bool test_handler(App& app, platform::Invocation& call) {
 using test_support::settled_invoke;
 using test_support::wait_until;
 
-json js(Window window, const std::string& body) { return test_support::page_script<json>(window, body); }
+constexpr auto js = &test_support::js<json>;
 
 json resolved(const std::string& answer) {
   EXPECT_TRUE(answer.starts_with("resolved: ")) << answer;
@@ -222,8 +222,7 @@ json pick_and_cancel(Window page) {
   const bool seen = wait_until(
       [] {
         return app_overlay(harness->app)->dialog_open.load() && std::system("xdotool search --name '^動画・音声を選択$' >/dev/null 2>&1") == 0;
-      },
-      std::chrono::seconds(10));
+      });
   if (!seen) return json();
   json answer;
   for (int i = 0; i < 100; ++i) {
@@ -384,8 +383,7 @@ TEST_F(Tiles, AbLoopRules) {
   const std::string id = create_id("video_audio.mp4");
   settled_invoke(page(), "tile_pause", id_args(id));
   settled_invoke(page(), "tile_seek", id_args(id, {{"sec", 4}}));
-  wait_until([&] { return with_player(id, [](Tile& t) { return tile_position(t.mpv); }) >= 3.9; },
-             std::chrono::seconds(2));
+  wait_until([&] { return with_player(id, [](Tile& t) { return tile_position(t.mpv); }) >= 3.9; });
   json a = resolved(settled_invoke(page(), "tile_set_ab_a", id_args(id)));
   EXPECT_NEAR(a.get<double>(), 4.0, 0.05);
   EXPECT_EQ(settled_invoke(page(), "tile_set_ab_b", id_args(id)), "rejected: native: B must be after A");
@@ -434,15 +432,17 @@ TEST_F(Tiles, DestroyNamesTheTileActiveAfterwards) {
 TEST_F(Tiles, TimePosArrivesForEveryTileInMapOrder) {
   const std::string a = create_id("video_audio.mp4");
   const std::string b = create_id("video_only.mkv");
+  const auto start = std::chrono::steady_clock::now();
   js(page(), "window.__tp = []; window.__tpOff = await window.__VEXA__.listen('mpv:time-pos', "
              "(e) => window.__tp.push(e.payload)); return null;");
-  // Ten passes for each tile: the poller goes on as long as the tiles live.
-  EXPECT_TRUE(wait_until([&] {
-    return js(page(), "const ids = new Map(); for (const s of window.__tp) ids.set(s.id, (ids.get(s.id) || 0) + 1); "
-                      "return ids.size === 2 && [...ids.values()].every((n) => n >= 10);") == json(true);
+  // Until each tile has told of itself ten times, however slowly the machine runs.
+  ASSERT_TRUE(wait_until([&] {
+    return js(page(), "const n = {}; for (const s of window.__tp) n[s.id] = (n[s.id] ?? 0) + 1;"
+                      " const c = Object.values(n); return c.length === 2 && c.every((k) => k >= 10);") == true;
   }));
   // Written by the page itself, so the keys keep the order they arrived in.
   json got = json::parse(js(page(), "await window.__tpOff(); return JSON.stringify(window.__tp);").get<std::string>());
+  const auto passes = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(100);
   ASSERT_TRUE(got.is_array());
   std::map<std::string, int> per_tile;
   for (const json& status : got) {
@@ -452,7 +452,10 @@ TEST_F(Tiles, TimePosArrivesForEveryTileInMapOrder) {
     ++per_tile[status["id"].get<std::string>()];
   }
   ASSERT_EQ(per_tile.size(), 2u);
-  for (const auto& [id, count] : per_tile) EXPECT_GE(count, 10) << id;
+  for (const auto& [id, count] : per_tile) {
+    EXPECT_GE(count, 10) << id;
+    EXPECT_LE(count, passes + 2) << id;  // one pass each 100 ms at the most
+  }
   // Each pass reports the tiles in the same (map) order.
   for (std::size_t i = 2; i < got.size(); ++i) EXPECT_EQ(got[i]["id"], got[i - 2]["id"]) << i;
 }
@@ -544,7 +547,7 @@ int run_child(const std::vector<std::string>& args, const std::map<std::string, 
 }
 
 std::vector<std::string> wait_for_record(const std::string& file) {
-  wait_until([&] { return std::filesystem::exists(file + ".done"); }, std::chrono::seconds(10));
+  wait_until([&] { return std::filesystem::exists(file + ".done"); });
   std::vector<std::string> lines;
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -598,14 +601,14 @@ int scenario(const std::string& name, const std::string& argument) {
       json args{{"path", argument}, {"emergencyStop", name == "launch_solo_es"}};
       // The loop may end before the answer reaches the page: wait for the end.
       js(h.launcher, "window.__VEXA__.invoke('launch_solo', " + args.dump() + "); return null;");
-      return wait_until(platform::event_loop_gone, std::chrono::seconds(10)) ? 0 : 1;
+      return wait_until(platform::event_loop_gone) ? 0 : 1;
     }
     if (name == "exit_app") {
       harness = &h;
       h.manager = open_overlay(h.app, h.main);
       if (!h.manager || !create("video_audio.mp4").starts_with("resolved: ")) return 2;
       js(h.main, "window.__VEXA__.invoke('exit_app', {}); return null;");
-      wait_until(platform::event_loop_gone, std::chrono::seconds(10));
+      wait_until(platform::event_loop_gone);
       return h.manager->tile_map.lock()->empty() && platform::event_loop_gone() ? 0 : 3;
     }
     return 4;

@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 using test_support::on_main_thread;
 using test_support::wait_until;
 
-json js(platform::Window window, const std::string& body) { return test_support::page_script(window, body); }
+using test_support::js;
 
 json seen(platform::Window w) {
   return js(w, "const s = window.__seen; window.__seen = []; return s;");

@@ -11,6 +11,7 @@
 #include "platform/app.h"
 #include "platform/event_loop.h"
 #include "wait_until.h"
+#include "x_input.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -36,9 +37,9 @@ using namespace std::chrono_literals;
 
 using test_support::wait_until;
 
-json js(platform::Window window, const std::string& body) { return test_support::page_script(window, body); }
+using test_support::js;
 
-void xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args; }
+void xdotool(const std::string& args) { ASSERT_TRUE(test_support::xdotool(args)) << args; }
 
 // Standard error read while it is written: a pipe stands in for it until the
 // object goes.

@@ -44,7 +44,7 @@ using test_support::Pixels;
 using test_support::wait_for_page;
 using test_support::wait_until;
 
-json js(Window window, const std::string &body) { return test_support::page_script(window, body); }
+using test_support::js;
 
 // Starts launch_multi from a page without waiting: the launcher's page goes
 // with its window before the answer could arrive.
@@ -237,7 +237,7 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       return x.grab(surface_a, 0, 0, aw, ah).values == before.values;
     };
-    EXPECT_TRUE(wait_until(stable, std::chrono::seconds(3)));
+    EXPECT_TRUE(wait_until(stable));
     int mismatches = 0, compared = 0;
     std::string sample;
     const bool blended = wait_until([&] {

@@ -13,7 +13,7 @@ namespace {
 
 using testing::exists;
 using testing::input_transparent;
-using testing::make_window;
+using testing::shown_surface;
 using testing::overlay;
 using testing::set_opening_surfaces;
 using testing::test_display;
@@ -31,7 +31,7 @@ class Layering : public ::testing::Test {
   void SetUp() override {
     overlay().fail_decorations = false;
     for (auto& s : surfaces) {
-      s = make_window(overlay().id(), "VexaPlayerQZVChildSurface");
+      s = shown_surface(overlay().id(), "VexaPlayerQZVChildSurface");
       (void)x11::raise_window(test_display(), s.id());
     }
     set_opening_surfaces(ids());
@@ -62,7 +62,7 @@ TEST_F(Layering, ClickThroughSwitchesTheInputOfTheOverlayAndOfEveryKnownSurface)
 }
 
 TEST_F(Layering, StackingPutsTheSurfacesBeneathThePageInTheirOrderWithoutTouchingThePage) {
-  auto second_page = make_window(overlay().id(), "VexaTestPage");  // now on top
+  auto second_page = shown_surface(overlay().id(), "VexaTestPage");  // now on top
   const std::vector<x11::WindowId> pages = {second_page.id(), overlay().page.id()};
   for (const std::vector<x11::WindowId>& order :
        {std::vector{ids()[2], ids()[0], ids()[1]}, std::vector{ids()[1], ids()[2], ids()[0]}}) {
@@ -92,13 +92,13 @@ TEST_F(Layering, StraySurfacesGoOnlyWhenSwitchingOn) {
 
 TEST_F(Layering, DropZonesAreRemovedWhereverTheOverlayIsTidied) {
   for (bool on : {false, true}) {
-    auto zone = make_window(overlay().id(), "VexaPlayerQZVExplorerDropZone");
+    auto zone = shown_surface(overlay().id(), "VexaPlayerQZVExplorerDropZone");
     ASSERT_TRUE(apply_passthrough_flag(the_overlay(), on));
     EXPECT_FALSE(exists(zone.id())) << on;
   }
   for (bool on : {false, true}) {
     the_overlay().passthrough_enabled = on;
-    auto zone = make_window(overlay().id(), "VexaPlayerQZVExplorerDropZone");
+    auto zone = shown_surface(overlay().id(), "VexaPlayerQZVExplorerDropZone");
     ASSERT_TRUE(refresh_child_windows(the_overlay(), ids()));
     EXPECT_FALSE(exists(zone.id())) << on;
   }

@@ -2,13 +2,9 @@
 
 #include "wait_until.h"
 
-#include <cstdlib>
-
 namespace vexa::passthrough_overlay_test {
 
 using test_support::wait_until;
-
-bool xdotool(const std::string &args) { return std::system(("xdotool " + args).c_str()) == 0; }
 
 bool enter_passthrough_mode(const Overlay &state, const test_support::XConnection &x, ::Window overlay) {
   return xdotool("key F8") &&

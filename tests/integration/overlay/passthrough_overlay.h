@@ -7,6 +7,8 @@
 #include "overlay/overlay.h"
 #include "platform/app.h"
 #include "platform/window.h"
+#include "x_input.h"
+#include "wait_until.h"
 #include "x_state.h"
 
 #include <chrono>
@@ -16,10 +18,9 @@
 namespace vexa::passthrough_overlay_test {
 
 // Generous: under ctest -j8 the webview and libmpv start slowly.
-inline constexpr std::chrono::seconds kLong{60};
+inline constexpr auto kLong = test_support::kPatience;
 
-// Runs xdotool with `args` (real input through XTest); true when it succeeded.
-bool xdotool(const std::string &args);
+using test_support::xdotool;
 
 // Presses F8 and waits until click-through is on and the overlay's toplevel
 // lets the pointer through (its input shape empty); false when it did not.

@@ -49,7 +49,7 @@ constexpr const char *kDropHere = "ここにドロップ";
 // The drag source's window, logical px, at the screen's top left corner.
 constexpr int kSourceSize = 200;
 
-json js(Window window, const std::string &body) { return test_support::page_script(window, body); }
+using test_support::js;
 
 std::string fixture(const std::string &name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
 

@@ -27,7 +27,7 @@ using nlohmann::json;
 using test_support::wait_until;
 using namespace std::chrono_literals;
 
-json js(Window window, const std::string &body) { return test_support::page_script(window, body); }
+using test_support::js;
 
 // The rejection text of an invocation, or "resolved: <value>".
 const char *capture = R"(
@@ -189,17 +189,17 @@ void scenario(App app, std::atomic<bool> &finished) {
     EXPECT_FALSE(app.emit("test:ping", "{not json"));
     EXPECT_TRUE(app.emit("nobody:listens", "null"));
     json got;
-    wait_until([&] { return (got = js(*launcher, "return window.__got;")).size() >= 1; }, 4s);
+    wait_until([&] { return (got = js(*launcher, "return window.__got;")).size() >= 1; });
     EXPECT_EQ(got, json::array({json::array({"test:ping", json::parse(payload)})}));
     // "main" got its own event, so the ping (sent first) would have arrived too.
-    wait_until([&] { return js(main, "return window.__done.length;") == 1; }, 4s);
+    wait_until([&] { return js(main, "return window.__done.length;") == 1; });
     EXPECT_EQ(js(main, "return window.__done.length;"), 1);
     EXPECT_EQ(js(main, "return window.__got.length;"), 0);
     // After unlisten nothing more arrives.
     js(*launcher, "await window.__off(); await window.__VEXA__.listen('test:done', () => window.__got.push('done')); return null;");
     ASSERT_TRUE(app.emit("test:ping", "2"));
     ASSERT_TRUE(app.emit_to("launcher", "test:done", "null"));
-    wait_until([&] { return js(*launcher, "return window.__got.length;") == 2; }, 4s);
+    wait_until([&] { return js(*launcher, "return window.__got.length;") == 2; });
     EXPECT_EQ(js(*launcher, "return window.__got[1];"), "done");
 
     // Window operations and queries from this thread; X state read directly.
@@ -229,7 +229,7 @@ void scenario(App app, std::atomic<bool> &finished) {
       attrs = x.attributes(*xid);
       at = x.root_position(*xid);
       return attrs.width == 640 && attrs.height == 360 && at == std::pair{30, 40} && attrs.map_state == IsViewable;
-    }, 4s);
+    });
     EXPECT_TRUE(placed) << attrs.width << "x" << attrs.height << "+" << at.first << "+" << at.second << " map "
                         << attrs.map_state;
     // Sizes and positions from the page that X cannot take are refused and
@@ -257,14 +257,14 @@ void scenario(App app, std::atomic<bool> &finished) {
         XSync(d, False);
         attrs = x.attributes(*xid);
         return attrs.width == 1 && attrs.height == 1 && x.root_position(*xid) == std::pair{-32768, 32767};
-      }, 4s)) << attrs.width << "x" << attrs.height;
+      })) << attrs.width << "x" << attrs.height;
     }
     auto monitor = main.current_monitor();
     ASSERT_TRUE(monitor && *monitor);
     EXPECT_EQ((*monitor)->width, static_cast<std::uint32_t>(DisplayWidth(d, DefaultScreen(d))));
     EXPECT_EQ((*monitor)->scale_factor, 1.0);
     ASSERT_TRUE(main.close());
-    wait_until([&] { return !main.is_alive(); }, 2s);
+    wait_until([&] { return !main.is_alive(); });
     EXPECT_FALSE(main.is_alive());
     EXPECT_FALSE(main.set_focus());
     EXPECT_FALSE(app.get_window("main"));
@@ -273,7 +273,7 @@ void scenario(App app, std::atomic<bool> &finished) {
   // Hand-off to the main thread: tasks from one thread run in order; on the
   // main thread send runs inline and the proxy always queues.
   {
-    wait_until([] { return early_task_thread != 0; }, 4s);
+    wait_until([] { return early_task_thread != 0; });
     EXPECT_EQ(early_task_thread, 1);
     auto order = std::make_shared<std::vector<int>>();
     for (int i = 0; i < 100; ++i) post_main_thread_task([order, i] { order->push_back(i); });

@@ -6,14 +6,13 @@
 #include "drag_source.h"
 #include "page_script.h"
 #include "platform/app.h"
-#include "platform/event_loop.h"
 #include "wait_until.h"
+#include "x_input.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <cstdlib>
 #include <mutex>
 
 namespace vexa::platform {
@@ -24,7 +23,7 @@ using nlohmann::json;
 using test_support::wait_until;
 using namespace std::chrono_literals;
 
-json js(Window window, const std::string &body) { return test_support::page_script(window, body); }
+using test_support::js;
 
 struct Seen {
   std::mutex mutex;
@@ -44,23 +43,24 @@ void scenario(App app, Seen &seen) {
     seen.events.push_back(e);
   });
   // A 200 x 200 source at the screen's top left corner.
-  post_main_thread_task([] {
-    test_support::show_drag_source(0, 0, 200, {"file:///tmp/a%20b.mp4", "file:///tmp/c.mkv", "https://example.com/x.mp4"});
-  });
+  ASSERT_NE(test_support::on_main_thread([] {
+    return test_support::show_drag_source(0, 0, 200,
+                                          {"file:///tmp/a%20b.mp4", "file:///tmp/c.mkv", "https://example.com/x.mp4"});
+  }), 0u);
   auto origin = launcher->inner_position();
   ASSERT_TRUE(origin);
   const int ox = origin->x, oy = origin->y;
   // Press in the source, move past the drag threshold, travel onto the launcher and release there.
-  const std::string cmd = "xdotool mousemove 100 100 sleep 0.3 mousedown 1 sleep 0.1 mousemove 110 110 sleep 0.1 "
+  const std::string cmd = "mousemove 100 100 sleep 0.3 mousedown 1 sleep 0.1 mousemove 110 110 sleep 0.1 "
                           "mousemove 130 130 sleep 0.2 mousemove " + std::to_string(ox + 200) + " " + std::to_string(oy + 300) +
                           " sleep 0.3 mousemove " + std::to_string(ox + 210) + " " + std::to_string(oy + 320) +
                           " sleep 0.3 mouseup 1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_TRUE(test_support::xdotool(cmd));
   json page;
   wait_until([&] {
     page = js(*launcher, "return window.__dd;");
     return !page.empty() && page.back().value("type", "") == "drop";
-  }, 6s);
+  });
   ASSERT_FALSE(page.empty());
   const json paths = json::array({"/tmp/a b.mp4", "/tmp/c.mkv"});
   EXPECT_EQ(page.front()["type"], "enter");
@@ -73,14 +73,14 @@ void scenario(App app, Seen &seen) {
 
   // A drag that enters and goes back out is reported as a leave.
   js(*launcher, "window.__dd = []; return null;");
-  const std::string out_again = "xdotool mousemove 100 100 sleep 0.2 mousedown 1 sleep 0.1 mousemove 110 110 sleep 0.1 "
+  const std::string out_again = "mousemove 100 100 sleep 0.2 mousedown 1 sleep 0.1 mousemove 110 110 sleep 0.1 "
                                 "mousemove 130 130 sleep 0.2 mousemove " + std::to_string(ox + 200) + " " +
                                 std::to_string(oy + 300) + " sleep 0.3 mousemove 100 100 sleep 0.3 mouseup 1";
-  ASSERT_EQ(std::system(out_again.c_str()), 0);
+  ASSERT_TRUE(test_support::xdotool(out_again));
   wait_until([&] {
     page = js(*launcher, "return window.__dd;");
     return !page.empty() && page.back().value("type", "") == "leave";
-  }, 6s);
+  });
   ASSERT_FALSE(page.empty());
   EXPECT_EQ(page.front()["type"], "enter");
   EXPECT_EQ(page.back(), json({{"type", "leave"}}));

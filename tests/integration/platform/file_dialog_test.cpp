@@ -30,8 +30,7 @@ void pick_and_close(const std::string &owner, ::Window want_parent) {
   test_support::XConnection x;
   ASSERT_TRUE(x.get());
   ::Window dialog = 0;
-  test_support::wait_until([&] { return (dialog = x.mapped_window_named("動画・音声を選択")) != 0; },
-                           std::chrono::seconds(30));
+  test_support::wait_until([&] { return (dialog = x.mapped_window_named("動画・音声を選択")) != 0; });
   ASSERT_NE(dialog, 0u) << "dialog never appeared";
   EXPECT_EQ(x.transient_for(dialog), want_parent) << "owner `" << owner << "`";
   EXPECT_EQ(x.has_wm_state(dialog, "_NET_WM_STATE_MODAL"), want_parent != 0) << "owner `" << owner << "`";

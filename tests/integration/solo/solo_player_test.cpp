@@ -15,9 +15,9 @@
 #include "solo_process.h"
 
 namespace fs = std::filesystem;
-using solo_test::eventually;
+using vexa::test_support::wait_until;
 using solo_test::SoloProcess;
-using solo_test::xdotool;
+using vexa::test_support::xdotool;
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string mpv_key(const std::string& name) {
 
 void key(SoloProcess& p, const std::string& name) {
   // libmpv shows the window before the control script has bound its keys.
-  eventually([&] { return p.script_binds(mpv_key(name)); });
+  wait_until([&] { return p.script_binds(mpv_key(name)); });
   xdotool({"windowfocus", "--sync", window_arg(p)});
   xdotool({"key", "--clearmodifiers", name});
 }
@@ -55,7 +55,7 @@ bool loop_off(const nlohmann::json& value) { return value == false || value == "
 
 // A key's effect shows in a property once libmpv has run the script.
 bool reaches(SoloProcess& p, const std::string& property, double want) {
-  return eventually([&] { return near(p.get(property), want); });
+  return wait_until([&] { return near(p.get(property), want); });
 }
 
 // The control script's banner as it draws it, with another outline colour.
@@ -67,7 +67,7 @@ std::string banner_ass(const std::string& text, int size, const std::string& out
 // What is drawn in those rows once two looks in a row see the same.
 std::optional<std::array<int, 4>> settled_box(SoloProcess& p, double top = 0, double bottom = 1) {
   std::optional<std::array<int, 4>> box, last;
-  eventually([&] {
+  wait_until([&] {
     last = box;
     box = p.drawn_box(top, bottom);
     return box && box == last;
@@ -81,10 +81,10 @@ std::optional<std::array<int, 4>> settled_box(SoloProcess& p, double top = 0, do
 // drawn on top in green hides every pixel of the pink outline, which a
 // banner with another text would not.
 void expect_banner(SoloProcess& p, const std::string& text, int size) {
-  ASSERT_TRUE(eventually([&] { return p.banner_outline_pixels() > 200; }));
+  ASSERT_TRUE(wait_until([&] { return p.banner_outline_pixels() > 200; }));
   EXPECT_EQ(p.pixels_near(0x672168, 8), 0);
   ASSERT_TRUE(p.command({"osd-overlay", 1, "ass-events", banner_ass(text, size, "00FF00"), 1280, 720, 2000}));
-  EXPECT_TRUE(eventually([&] { return p.banner_outline_pixels() == 0; })) << text;
+  EXPECT_TRUE(wait_until([&] { return p.banner_outline_pixels() == 0; })) << text;
   ASSERT_TRUE(p.command({"osd-overlay", 1, "none", ""}));
 }
 
@@ -94,8 +94,8 @@ TEST(SoloPlayer, WithoutFileOpensIdleTitledWithIconAndDropBanner) {
   ASSERT_NE(p.window(), 0u) << "libmpv's window did not appear";
   EXPECT_EQ(p.get("idle-active"), true);
   EXPECT_EQ(p.get("current-vo"), "gpu");
-  EXPECT_TRUE(eventually([&] { return p.window_title() == "VexaPlayerQZV"; })) << p.window_title();
-  EXPECT_TRUE(eventually([&] { return p.window_icon_size().has_value(); }));
+  EXPECT_TRUE(wait_until([&] { return p.window_title() == "VexaPlayerQZV"; })) << p.window_title();
+  EXPECT_TRUE(wait_until([&] { return p.window_icon_size().has_value(); }));
   EXPECT_EQ(p.window_icon_size(), (std::pair<unsigned long, unsigned long>{256, 256}));
   expect_banner(p, "ここに動画をドロップ", 40);
   EXPECT_EQ(p.get("loop-file"), "inf");
@@ -110,13 +110,14 @@ TEST(SoloPlayer, PlaysFileTitledWithItsMediaTitleAndKeysActAsTheTiles) {
   SoloProcess p({.args = {VEXA_LONG_VIDEO}});
   ASSERT_TRUE(p.connect_ipc());
   ASSERT_NE(p.window(), 0u);
-  ASSERT_TRUE(eventually([&] { return p.get("duration").is_number(); }));
-  EXPECT_TRUE(eventually([&] { return p.window_title() == "long_30s.mp4 - VexaPlayerQZV"; }))
+  ASSERT_TRUE(wait_until([&] { return p.get("duration").is_number(); }));
+  EXPECT_TRUE(wait_until([&] { return p.window_title() == "long_30s.mp4 - VexaPlayerQZV"; }))
       << p.window_title();
   ASSERT_TRUE(p.set("pause", true));
 
-  // 10 s seeks from 12 s.
-  ASSERT_TRUE(p.set("time-pos", 12));
+  // 10 s seeks from 12 s. libmpv refuses a seek until it has opened the
+  // file's streams, which may come after the duration.
+  ASSERT_TRUE(wait_until([&] { return p.set("time-pos", 12); }));
   ASSERT_TRUE(reaches(p, "time-pos", 12));
   key(p, "Right");
   EXPECT_TRUE(reaches(p, "time-pos", 22));
@@ -133,9 +134,9 @@ TEST(SoloPlayer, PlaysFileTitledWithItsMediaTitleAndKeysActAsTheTiles) {
 
   // Loop switch: starts on.
   key(p, "L");
-  EXPECT_TRUE(eventually([&] { return loop_off(p.get("loop-file")); }));
+  EXPECT_TRUE(wait_until([&] { return loop_off(p.get("loop-file")); }));
   key(p, "L");
-  EXPECT_TRUE(eventually([&] { return p.get("loop-file") == "inf"; }));
+  EXPECT_TRUE(wait_until([&] { return p.get("loop-file") == "inf"; }));
 
   // Quarter turns, both ways.
   key(p, "r");
@@ -154,9 +155,9 @@ TEST(SoloPlayer, PlaysFileTitledWithItsMediaTitleAndKeysActAsTheTiles) {
   key(p, "b");  // before A: accepted
   EXPECT_TRUE(reaches(p, "ab-loop-b", 3));
   key(p, "A");
-  EXPECT_TRUE(eventually([&] { return p.get("ab-loop-a") == "no"; }));
+  EXPECT_TRUE(wait_until([&] { return p.get("ab-loop-a") == "no"; }));
   key(p, "ctrl+b");
-  EXPECT_TRUE(eventually([&] { return p.get("ab-loop-b") == "no"; }));
+  EXPECT_TRUE(wait_until([&] { return p.get("ab-loop-b") == "no"; }));
 
   // Wheel zoom in steps of 20 %, pan only while zoomed in.
   xdotool({"mousemove", "--window", window_arg(p), "100", "100"});
@@ -180,7 +181,7 @@ TEST(SoloPlayer, PlaysFileTitledWithItsMediaTitleAndKeysActAsTheTiles) {
 
   // A new file starts with the view reset and the loop switch kept.
   key(p, "L");
-  ASSERT_TRUE(eventually([&] { return loop_off(p.get("loop-file")); }));
+  ASSERT_TRUE(wait_until([&] { return loop_off(p.get("loop-file")); }));
   key(p, "r");
   ASSERT_TRUE(reaches(p, "video-rotate", 0));
   key(p, "r");
@@ -199,9 +200,9 @@ TEST(SoloPlayer, EscapeLeavesFullscreenFirstAndEnterStopsOnlyWhenAsked) {
     ASSERT_TRUE(p.connect_ipc());
     ASSERT_NE(p.window(), 0u);
     ASSERT_TRUE(p.set("fullscreen", true));
-    ASSERT_TRUE(eventually([&] { return p.get("fullscreen") == true; }));
+    ASSERT_TRUE(wait_until([&] { return p.get("fullscreen") == true; }));
     key(p, "Escape");
-    EXPECT_TRUE(eventually([&] { return p.get("fullscreen") == false; }));
+    EXPECT_TRUE(wait_until([&] { return p.get("fullscreen") == false; }));
     // ENTER and KP_ENTER are taken but do nothing with the setting off.
     key(p, "Return");
     key(p, "KP_Enter");
@@ -228,8 +229,8 @@ TEST(SoloPlayer, BrokenMissingOrRelativeFilesLeaveItRunningWithABanner) {
     SoloProcess p({.args = {path}});
     ASSERT_TRUE(p.connect_ipc());
     ASSERT_NE(p.window(), 0u);
-    EXPECT_TRUE(eventually([&] { return p.banner_outline_pixels() > 200; }));
-    EXPECT_TRUE(eventually([&] { return p.get("idle-active") == true; }));
+    EXPECT_TRUE(wait_until([&] { return p.banner_outline_pixels() > 200; }));
+    EXPECT_TRUE(wait_until([&] { return p.get("idle-active") == true; }));
     xdotool({"windowclose", window_arg(p)});
     EXPECT_EQ(p.wait_exit(), 0);
   }
@@ -247,7 +248,7 @@ TEST(SoloPlayer, PlaysOnlyTheLocalFileItWasGiven) {
   SoloProcess p({.args = {playlist.string()}});
   ASSERT_TRUE(p.connect_ipc());
   // Idle with the file in its list: it was tried (loading leaves idle at once).
-  EXPECT_TRUE(eventually(
+  EXPECT_TRUE(wait_until(
       [&] { return server.contacted() || (p.get("playlist-count") == 1 && p.get("idle-active") == true); }));
   EXPECT_FALSE(server.contacted());
   EXPECT_EQ(p.get("playlist/0/filename"), playlist.string());  // not replaced by its entries
@@ -264,13 +265,13 @@ TEST(SoloPlayer, SoundOnlyAndLoadErrorBannersAppearAfterAFileHasPlayed) {
   // once as a load error.
   ASSERT_TRUE(p.set("ao", "null"));
   ASSERT_TRUE(p.command({"loadfile", kFixtures + "/audio_only.mp3", "replace"}));
-  ASSERT_TRUE(eventually([&] { return p.get("duration").is_number(); }));
+  ASSERT_TRUE(wait_until([&] { return p.get("duration").is_number(); }));
   expect_banner(p, "♪ SoundOnly", 64);
   ASSERT_TRUE(p.command({"loadfile", kFixtures + "/video_audio.mp4", "replace"}));
-  ASSERT_TRUE(eventually([&] { return p.get("duration").is_number() && p.get("vo-configured") == true; }));
+  ASSERT_TRUE(wait_until([&] { return p.get("duration").is_number() && p.get("vo-configured") == true; }));
   // Once a file has loaded only the load error can bring a banner back.
   ASSERT_TRUE(p.command({"loadfile", "/no/such/file.mp4", "replace"}));
-  EXPECT_TRUE(eventually([&] { return p.get("idle-active") == true; }));
+  EXPECT_TRUE(wait_until([&] { return p.get("idle-active") == true; }));
   expect_banner(p, "読み込めませんでした", 40);
   key(p, "Escape");
   EXPECT_EQ(p.wait_exit(), 0);
@@ -331,12 +332,12 @@ TEST(SoloPlayer, CtrlDragPansInANormalWindowThatStaysPut) {
   SoloProcess p({.args = {VEXA_LONG_VIDEO}});
   ASSERT_TRUE(p.connect_ipc());
   ASSERT_NE(p.window(), 0u);
-  ASSERT_TRUE(eventually([&] { return p.get("duration").is_number(); }));
+  ASSERT_TRUE(wait_until([&] { return p.get("duration").is_number(); }));
   ASSERT_TRUE(p.set("pause", true));
   ASSERT_EQ(p.get("fullscreen"), false);
   // Once the window has taken the video's shape, size and place, and the
   // wheel is the script's, zoom to 200 %.
-  ASSERT_TRUE(eventually([&] { return p.has_video_shape() && p.script_binds("WHEEL_UP"); }));
+  ASSERT_TRUE(wait_until([&] { return p.has_video_shape() && p.script_binds("WHEEL_UP"); }));
   const auto place = p.window_geometry();
   const std::string w = window_arg(p);
   xdotool({"mousemove", "--window", w, "40", "40"});
@@ -349,17 +350,17 @@ TEST(SoloPlayer, CtrlDragPansInANormalWindowThatStaysPut) {
   xdotool({"keydown", "ctrl", "mousedown", "1"});
   // A hand moves some time after the press, by when the script has taken
   // it and turned libmpv's window drag off.
-  ASSERT_TRUE(eventually([&] { return p.get("window-dragging") == false; }));
+  ASSERT_TRUE(wait_until([&] { return p.get("window-dragging") == false; }));
   // The script takes the pointer's place when it gets the press: move on
   // 1 px at a time until the picture follows, then drag 100 px.
   int x = 40;
-  ASSERT_TRUE(eventually([&] {
+  ASSERT_TRUE(wait_until([&] {
     xdotool({"mousemove", "--window", w, std::to_string(++x), "40"});
     return pan_x() > 0;
   }));
   const double start = pan_x();
   xdotool({"mousemove", "--window", w, std::to_string(x + 100), "40"});
-  EXPECT_TRUE(eventually([&] { return std::abs(pan_x() - (start + 100 / vw)) < 2 / vw; }))
+  EXPECT_TRUE(wait_until([&] { return std::abs(pan_x() - (start + 100 / vw)) < 2 / vw; }))
       << pan_x() << " after " << start << ", picture " << vw << " px wide";
   xdotool({"mouseup", "1", "keyup", "ctrl"});
   EXPECT_EQ(p.window_geometry(), place);
@@ -386,11 +387,11 @@ TEST(SoloPlayer, HelpFitsWholeAboveTheControllerInAnyWindowShape) {
     SoloProcess p({.args = {"--emergency-stop", shape.file}});
     ASSERT_TRUE(p.connect_ipc());
     ASSERT_NE(p.window(), 0u);
-    ASSERT_TRUE(eventually([&] { return p.has_video_shape(); }));
+    ASSERT_TRUE(wait_until([&] { return p.has_video_shape(); }));
     ASSERT_TRUE(p.set("pause", true));
     if (shape.turned) {
       key(p, "r");
-      ASSERT_TRUE(eventually([&] {
+      ASSERT_TRUE(wait_until([&] {
         const auto g = p.window_geometry();
         const auto dim = p.get("osd-dimensions");
         return g[3] > g[2] && dim.is_object() && dim["w"] == g[2] && dim["h"] == g[3];
@@ -402,7 +403,7 @@ TEST(SoloPlayer, HelpFitsWholeAboveTheControllerInAnyWindowShape) {
     ASSERT_TRUE(controller);
     // Then nothing on the picture: no controller, and the first file's hint gone.
     ASSERT_TRUE(p.command({"script-message", "osc-visibility", "never"}));
-    ASSERT_TRUE(eventually([&] { return !p.drawn_box(); }));
+    ASSERT_TRUE(wait_until([&] { return !p.drawn_box(); }));
 
     key(p, "F1");
     const auto help = settled_box(p);
@@ -422,7 +423,7 @@ TEST(SoloPlayer, SeekKeysShowTheSeekBar) {
   SoloProcess p({.args = {VEXA_STILL_VIDEO}});
   ASSERT_TRUE(p.connect_ipc());
   ASSERT_NE(p.window(), 0u);
-  ASSERT_TRUE(eventually([&] { return p.get("duration").is_number(); }));
+  ASSERT_TRUE(wait_until([&] { return p.get("duration").is_number(); }));
   ASSERT_TRUE(p.set("pause", true));
   // The bar's white fill (osd-color) in the window's lower half, where
   // libmpv draws the bar; messages such as the first file's hint show at
@@ -451,10 +452,10 @@ TEST(SoloPlayer, WindowStaysCentredOnTheScreenAtTheVideosSize) {
     const auto [x, y, width, height] = p.window_geometry();
     return size_is(width, height) && std::abs(2 * x + width - 1920) <= 1 && std::abs(2 * y + height - 1080) <= 1;
   };
-  EXPECT_TRUE(eventually([&] { return centred([](int w, int h) { return w == 640 && h == 360; }); }))
+  EXPECT_TRUE(wait_until([&] { return centred([](int w, int h) { return w == 640 && h == 360; }); }))
       << testing::PrintToString(p.window_geometry());
   key(p, "r");  // upright now, and taller than wide
-  EXPECT_TRUE(eventually([&] { return centred([](int w, int h) { return h > w; }); }))
+  EXPECT_TRUE(wait_until([&] { return centred([](int w, int h) { return h > w; }); }))
       << testing::PrintToString(p.window_geometry());
   key(p, "Escape");
   EXPECT_EQ(p.wait_exit(), 0);
@@ -470,9 +471,9 @@ TEST(SoloPlayer, FileNameThatIsNotUtf8Plays) {
     SoloProcess p({.args = {file.string()}});
     ASSERT_TRUE(p.connect_ipc());
     ASSERT_NE(p.window(), 0u);
-    EXPECT_TRUE(eventually([&] { return p.get("duration").is_number(); }));
+    EXPECT_TRUE(wait_until([&] { return p.get("duration").is_number(); }));
     // Where libmpv shows the name it reads the byte as Latin-1.
-    EXPECT_TRUE(eventually([&] { return p.window_title() == "clip\u00FF.mp4 - VexaPlayerQZV"; })) << p.window_title();
+    EXPECT_TRUE(wait_until([&] { return p.window_title() == "clip\u00FF.mp4 - VexaPlayerQZV"; })) << p.window_title();
     key(p, "Escape");
     EXPECT_EQ(p.wait_exit(), 0);
   }
@@ -563,7 +564,7 @@ TEST(SoloPlayer, ScriptFolderAndFileCases) {
     {
       SoloProcess p(options);
       ASSERT_TRUE(p.connect_ipc());
-      EXPECT_TRUE(eventually([&] { return p.script_binds("ENTER"); }));
+      EXPECT_TRUE(wait_until([&] { return p.script_binds("ENTER"); }));
       const auto scripts = p.get("scripts");
       ASSERT_TRUE(scripts.is_array() && scripts.size() == 1) << scripts;
       loaded = scripts[0].get<std::string>();

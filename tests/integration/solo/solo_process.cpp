@@ -147,7 +147,7 @@ unsigned long SoloProcess::window() {
   }
   // libmpv names its window before it maps it; focus and keys sent to a
   // window not yet viewable are refused or go elsewhere.
-  eventually([&] {
+  vexa::test_support::wait_until([&] {
     const Window found = find_window(display_, DefaultRootWindow(display_), pid_);
     XWindowAttributes attrs{};
     if (found && XGetWindowAttributes(display_, found, &attrs) && attrs.map_state == IsViewable) window_ = found;
@@ -255,7 +255,7 @@ std::optional<std::array<int, 4>> SoloProcess::drawn_box(double top, double bott
 int SoloProcess::wait_exit() {
   if (exit_status_) return *exit_status_;
   int status = 0;
-  const bool ended = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+  const bool ended = vexa::test_support::wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
   if (!ended) return -1;
   exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return *exit_status_;
@@ -266,18 +266,6 @@ std::string SoloProcess::stderr_text() {
   char buffer[4096];
   for (ssize_t n; (n = read(stderr_fd_, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
   return text;
-}
-
-void xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{"xdotool"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  auto argv_p = pointers(argv);
-  const pid_t child = fork();
-  if (child == 0) {
-    execvp("xdotool", argv_p.data());
-    _exit(127);
-  }
-  waitpid(child, nullptr, 0);
 }
 
 }  // namespace solo_test

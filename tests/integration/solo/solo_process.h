@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "mpv_ipc.h"
+#include "wait_until.h"
+#include "x_input.h"
 
 struct _XDisplay;
 
@@ -92,18 +94,5 @@ class SoloProcess {
   int move_requests_ = 0;
   std::optional<int> exit_status_;
 };
-
-// Runs xdotool with these arguments and waits for it.
-void xdotool(const std::vector<std::string>& args);
-
-// Polls `condition` every 50 ms for up to 20 s.
-template <class F>
-bool eventually(F condition) {
-  for (int i = 0; i < 400; ++i) {
-    if (condition()) return true;
-    usleep(50000);
-  }
-  return false;
-}
 
 }  // namespace solo_test

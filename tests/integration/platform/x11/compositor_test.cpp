@@ -12,13 +12,14 @@
 #include <optional>
 
 #include "platform/x11/overlay_compositor.h"
-#include "x_test_support.h"
+#include "wait_until.h"
+#include "x_windows.h"
 
 namespace vexa::x11 {
 namespace {
 
-using test::eventually;
-using test::make_window;
+using test_support::wait_until;
+using test_support::make_window;
 
 constexpr unsigned long red = 0xFFFF0000, green = 0xFF00FF00;
 constexpr unsigned long half_blue = 0x80000080;  // 50 % blue, premultiplied
@@ -40,7 +41,7 @@ bool close_to(unsigned long actual, unsigned long expected) {
 
 class CompositorTest : public ::testing::Test {
 protected:
-    XDisplay display = test::open_display();
+    XDisplay display = test_support::open_display();
     Display* dpy = display.get();
     // An ARGB toplevel like the overlay, with an opaque red child and a
     // half-transparent blue child above it; they overlap at (60..110, 40..90).
@@ -73,7 +74,7 @@ protected:
     }
     // What the overlay shows at (x, y) becomes `expected` (0xAARRGGBB).
     bool shows(int x, int y, unsigned long expected) {
-        return eventually([&] { return close_to(pixel(overlay, x, y), expected); });
+        return wait_until([&] { return close_to(pixel(overlay, x, y), expected); });
     }
     void fill(Window window, unsigned long colour, int x, int y, int w, int h) {
         GC gc = XCreateGC(dpy, window, 0, nullptr);
@@ -91,7 +92,7 @@ TEST_F(CompositorTest, HalfTransparentChildIsBlendedOverTheOpaqueOne) {
     EXPECT_TRUE(shows(190, 5, 0x00000000));  // no child: fully transparent
     if (!running_under_compositing_manager()) {
         // Without a compositing manager the screen shows the overlay's colour bits.
-        EXPECT_TRUE(eventually([&] { return close_to(pixel(DefaultRootWindow(dpy), 80, 60) | 0xFF000000, purple); }));
+        EXPECT_TRUE(wait_until([&] { return close_to(pixel(DefaultRootWindow(dpy), 80, 60) | 0xFF000000, purple); }));
     }
 }
 
@@ -206,7 +207,7 @@ TEST_F(CompositorTest, ScreenShowsWhatLiesBeneathTheTransparentParts) {
     XLowerWindow(dpy, beneath);
     XSync(dpy, False);
     auto screen_shows = [&](int x, int y, unsigned long expected) {
-        return eventually([&] { return close_to(pixel(root, x, y) | 0xFF000000, expected); });
+        return wait_until([&] { return close_to(pixel(root, x, y) | 0xFF000000, expected); });
     };
 
     EXPECT_TRUE(screen_shows(20, 20, red));

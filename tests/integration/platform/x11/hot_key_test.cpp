@@ -8,13 +8,14 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "platform/x11/hot_key.h"
 #include "platform/x11/key_events.h"
-#include "x_test_support.h"
+#include "wait_until.h"
+#include "x_input.h"
+#include "x_windows.h"
 
 namespace vexa::x11 {
 namespace {
@@ -32,16 +33,16 @@ std::optional<KeyEvent> next_key(KeyEventReader& reader) { return reader.next(mi
 // A hot key grabbed by one connection and read there, typed on another.
 struct GrabbedKey {
     explicit GrabbedKey(Keysym keysym) : hot_key(HotKey::register_hot_key(grabber, keysym)) {}
-    XDisplay grabber = test::open_display();
-    XDisplay keyboard = test::open_display();
+    XDisplay grabber = test_support::open_display();
+    XDisplay keyboard = test_support::open_display();
     Display* kb = keyboard.get();
     std::expected<HotKey, NativeError> hot_key;
     KeyEventReader reader{grabber};
 };
 
 TEST(HotKey, ASecondClientCannotTakeAHeldKeyUntilItIsReleased) {
-    XDisplay first = test::open_display();
-    XDisplay second = test::open_display();
+    XDisplay first = test_support::open_display();
+    XDisplay second = test_support::open_display();
     auto held = HotKey::register_hot_key(first, keysym_f8);
     ASSERT_TRUE(held) << held.error().text;
 
@@ -80,7 +81,7 @@ TEST(HotKey, GrabbedKeysArriveWithAndWithoutLockModifiers) {
     }
 
     // xdotool types through XTest as well.
-    ASSERT_EQ(std::system("xdotool key F8"), 0);
+    ASSERT_TRUE(test_support::xdotool("key F8"));
     auto typed = next_key(reader);
     ASSERT_TRUE(typed);
     EXPECT_EQ(typed->keysym, keysym_f8);
@@ -100,9 +101,9 @@ TEST(HotKey, ModifiersHeldWithAnUngrabbedCombinationDoNotReachTheGrab) {
 }
 
 TEST(KeyEvents, KeysMadeWithXSendEventAreMarkedInjected) {
-    XDisplay reader_display = test::open_display();
+    XDisplay reader_display = test_support::open_display();
     Display* dpy = reader_display.get();
-    Window target = test::make_window(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10);
+    Window target = test_support::make_window(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10);
     XSelectInput(dpy, target, KeyPressMask | KeyReleaseMask);
     XSync(dpy, False);
     KeyEventReader reader(reader_display);
@@ -170,7 +171,7 @@ TEST(HotKey, KeysTypedWhileTheHotKeyIsHeldReachTheFocusedWindow) {
     ASSERT_TRUE(grabbed.hot_key);
     Display* kb = grabbed.kb;
     KeyEventReader& reader = grabbed.reader;
-    Window focused = test::make_window(kb, DefaultRootWindow(kb), 0, 0, 10, 10);
+    Window focused = test_support::make_window(kb, DefaultRootWindow(kb), 0, 0, 10, 10);
     XSelectInput(kb, focused, KeyPressMask | KeyReleaseMask);
     XMapWindow(kb, focused);
     XSync(kb, False);
@@ -187,7 +188,7 @@ TEST(HotKey, KeysTypedWhileTheHotKeyIsHeldReachTheFocusedWindow) {
     EXPECT_EQ(press->keysym, keysym_escape);
     EXPECT_TRUE(press->pressed);
     std::vector<std::pair<int, KeySym>> arrived;
-    EXPECT_TRUE(test::eventually([&] {
+    EXPECT_TRUE(test_support::wait_until([&] {
         XEvent e;
         while (XCheckWindowEvent(kb, focused, KeyPressMask | KeyReleaseMask, &e))
             arrived.emplace_back(e.type, XLookupKeysym(&e.xkey, 0));
@@ -199,7 +200,7 @@ TEST(HotKey, KeysTypedWhileTheHotKeyIsHeldReachTheFocusedWindow) {
 }
 
 TEST(KeyEvents, WakeEndsAWaitWithoutLimit) {
-    XDisplay display = test::open_display();
+    XDisplay display = test_support::open_display();
     KeyEventReader reader(display);
     std::thread waker([&] {
         std::this_thread::sleep_for(milliseconds(50));

@@ -21,12 +21,13 @@
 #include "platform/x11/pointer.h"
 #include "platform/x11/window_control.h"
 #include "platform/x11/window_tree.h"
-#include "x_test_support.h"
+#include "wait_until.h"
+#include "x_windows.h"
 
 namespace vexa::x11 {
 namespace {
 
-using test::make_window;
+using test_support::make_window;
 
 std::vector<Window> query_children(Display* dpy, Window parent) {  // bottom first
     Window root, up, *list = nullptr;
@@ -50,7 +51,7 @@ int count_global_error(Display*, XErrorEvent*) {
 
 class WindowsTest : public ::testing::Test {
 protected:
-    XDisplay display = test::open_display();
+    XDisplay display = test_support::open_display();
     Display* dpy = display.get();
     Window parent = make_window(dpy, DefaultRootWindow(dpy), 0, 0, 400, 300);
     void TearDown() override {
@@ -246,7 +247,7 @@ TEST_F(WindowsTest, ForegroundComesFromTheActiveWindowPropertyElseTheFocus) {
     XDeleteProperty(other, root, active);
     XMapWindow(dpy, parent);
     XSync(dpy, False);
-    ASSERT_TRUE(test::eventually([&] {
+    ASSERT_TRUE(test_support::wait_until([&] {
         XWindowAttributes wa;
         XGetWindowAttributes(dpy, parent, &wa);
         return wa.map_state == IsViewable;
