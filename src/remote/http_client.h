@@ -29,7 +29,7 @@ struct HttpOptions {
 
 struct HttpResponse {
   long status = 0;                          // final status, below 400
-  std::optional<std::string> content_type;  // first Content-Type of the final response, as sent
+  std::optional<std::string> content_type;  // first Content-Type of the final response, blanks around it trimmed
   std::string body;
 };
 
