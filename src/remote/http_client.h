@@ -1,5 +1,5 @@
 #pragma once
-// A small blocking HTTPS client for the notice fetch, on libcurl.
+// A small blocking HTTPS client for the promo fetch, on libcurl.
 //
 // One client is built per fetch and makes its GET requests one after the
 // other (connections are reused between them). Every request carries the
