@@ -2,8 +2,8 @@
 // Input transparency: a window whose input shape is empty takes no pointer
 // input; the pointer reaches whatever lies beneath it. On the overlay's
 // toplevel this is the click-through of the whole overlay (the input shape of
-// a window also clips its children's); on a child surface it is the Windows
-// WS_EX_TRANSPARENT style.
+// a window also clips its children's); on a child surface it lets the
+// pointer through that window alone.
 
 #include <expected>
 #include <span>

@@ -13,10 +13,10 @@
 
 namespace vexa::x11 {
 
-// Puts `window` on top of its siblings (Windows: HWND_TOP).
+// Puts `window` on top of its siblings (XRaiseWindow).
 std::expected<void, NativeError> raise_window(XDisplay& display, WindowId window);
 
-// Puts `window` beneath all its siblings (Windows: HWND_BOTTOM).
+// Puts `window` beneath all its siblings (XLowerWindow).
 std::expected<void, NativeError> lower_window(XDisplay& display, WindowId window);
 
 // Lowers each of `lowered` beneath all its siblings in turn (so the first
