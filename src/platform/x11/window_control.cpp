@@ -5,19 +5,6 @@
 #include <algorithm>
 
 namespace vexa::x11 {
-namespace {
-
-std::expected<void, NativeError> restack(XDisplay& display, WindowId window, WindowId sibling, int mode) {
-    return display.checked([&] {
-        XWindowChanges changes{};
-        changes.sibling = sibling;
-        changes.stack_mode = mode;
-        XConfigureWindow(display.get(), window, CWSibling | CWStackMode, &changes);
-    });
-}
-
-}  // namespace
-
 std::expected<void, NativeError> raise_window(XDisplay& display, WindowId window) {
     return display.checked([&] { XRaiseWindow(display.get(), window); });
 }
@@ -41,14 +28,6 @@ std::expected<void, NativeError> hide_windows(XDisplay& display, std::span<const
             if (destroy) XDestroyWindow(display.get(), window);
         }
     });
-}
-
-std::expected<void, NativeError> stack_above(XDisplay& display, WindowId window, WindowId sibling) {
-    return restack(display, window, sibling, Above);
-}
-
-std::expected<void, NativeError> stack_below(XDisplay& display, WindowId window, WindowId sibling) {
-    return restack(display, window, sibling, Below);
 }
 
 std::expected<void, NativeError> move_resize_window(XDisplay& display, WindowId window, int x, int y, int width,

@@ -31,11 +31,6 @@ std::expected<void, NativeError> lower_then_raise(XDisplay& display, std::span<c
 // Every request is sent even when one fails; the first X error is returned.
 std::expected<void, NativeError> hide_windows(XDisplay& display, std::span<const WindowId> windows, bool destroy);
 
-// Puts `window` right above / right below `sibling`, which must have the same
-// parent (else BadMatch).
-std::expected<void, NativeError> stack_above(XDisplay& display, WindowId window, WindowId sibling);
-std::expected<void, NativeError> stack_below(XDisplay& display, WindowId window, WindowId sibling);
-
 // Moves and sizes `window`, in pixels of its parent. X carries positions as
 // 16-bit signed and sizes as 16-bit unsigned numbers, so the position is
 // clamped to [-32768, 32767] and the size to [1, 32767] rather than wrapped.

@@ -78,7 +78,7 @@ TEST_F(WindowsTest, ChildrenComeTopFirstWithoutTheirSubtreesAndClassesReadBack) 
     EXPECT_EQ(window_class_name(display, c).value(), "");
 }
 
-TEST_F(WindowsTest, RaiseLowerAndRelativeRestackMatchTheServerStack) {
+TEST_F(WindowsTest, RaiseAndLowerMatchTheServerStack) {
     Window a = make_window(dpy, parent, 0, 0, 10, 10);
     Window b = make_window(dpy, parent, 0, 0, 10, 10);
     Window c = make_window(dpy, parent, 0, 0, 10, 10);
@@ -89,8 +89,6 @@ TEST_F(WindowsTest, RaiseLowerAndRelativeRestackMatchTheServerStack) {
     const std::vector<Step> steps = {
         {[&] { return raise_window(display, a); }, {b, c, a}},
         {[&] { return lower_window(display, c); }, {c, b, a}},
-        {[&] { return stack_above(display, c, b); }, {b, c, a}},
-        {[&] { return stack_below(display, a, b); }, {a, b, c}},
         {[&] { return lower_then_raise(display, std::vector<WindowId>{b, a}, std::vector<WindowId>{c, b}); },
          {a, c, b}},
     };
@@ -98,11 +96,6 @@ TEST_F(WindowsTest, RaiseLowerAndRelativeRestackMatchTheServerStack) {
         ASSERT_TRUE(step.op());
         EXPECT_EQ(query_children(dpy, parent), step.bottom_first);
     }
-    Window other_parent = make_window(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10);
-    auto mismatch = stack_above(display, a, other_parent);
-    ASSERT_FALSE(mismatch);
-    EXPECT_EQ(mismatch.error().text, "BadMatch (invalid parameter attributes) (0x00000008)");
-    XDestroyWindow(dpy, other_parent);
 }
 
 TEST_F(WindowsTest, ChildSurfaceIsCreatedUnmappedWithClassAndNameAndGoesWithItsHandle) {
