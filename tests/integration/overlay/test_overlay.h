@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// After GoogleTest: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -42,6 +46,15 @@ inline x11::ChildSurface make_window(x11::WindowId parent, const std::string& cl
   return std::move(*made);
 }
 
+// Rectangles of the window's input shape, read on the overlay's connection,
+// whose error trap drops the error of a window that is gone: -1 then.
+inline int input_rectangles(x11::WindowId w) {
+  int count = -1, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(test_display().get(), w, ShapeInput, &count, &ordering);
+  if (rects) XFree(rects);
+  return count;
+}
+
 inline bool is_surface(x11::WindowId w) { return child_kind(test_display(), w) == ChildKind::child_surface; }
 
 class TestOverlay final : public OverlayWindow {
@@ -52,7 +65,8 @@ class TestOverlay final : public OverlayWindow {
         page_child(make_window(page.id(), "VexaTestPageChild", {0, 0, 100, 100})) {}
 
   std::expected<void, std::string> set_ignore_cursor_events(bool on) override {
-    auto set = x11::set_input_transparent(test_display(), toplevel.id(), on);
+    const x11::WindowId window[] = {toplevel.id()};
+    auto set = x11::set_input_transparent(test_display(), window, on);
     if (!set) return std::unexpected(set.error().text);
     return {};
   }
@@ -79,10 +93,7 @@ class TestOverlay final : public OverlayWindow {
     return out;
   }
 
-  bool takes_input() const {
-    auto transparent = x11::is_input_transparent(test_display(), toplevel.id());
-    return transparent && !*transparent;
-  }
+  bool takes_input() const { return input_rectangles(toplevel.id()) > 0; }
 
   x11::ChildSurface toplevel;
   x11::ChildSurface page;
@@ -102,10 +113,7 @@ inline TestOverlay& overlay() {
 }
 
 
-inline bool input_transparent(x11::WindowId w) {
-  auto transparent = x11::is_input_transparent(test_display(), w);
-  return transparent && *transparent;
-}
+inline bool input_transparent(x11::WindowId w) { return input_rectangles(w) == 0; }
 
 // Every surface lies beneath every other child of the overlay.
 inline ::testing::AssertionResult surfaces_beneath_page() {

@@ -154,22 +154,17 @@ TEST_F(WindowsTest, OutOfRangeGeometryIsClampedInsteadOfWrapped) {
     EXPECT_EQ(std::tuple(wa.x, wa.y, wa.width, wa.height), std::tuple(32767, -32768, 1, 32767));
 }
 
-TEST_F(WindowsTest, InputTransparencyIsAnEmptyInputShapeAndReadsBack) {
+TEST_F(WindowsTest, InputTransparencyIsAnEmptyInputShape) {
     Window child = make_window(dpy, parent, 0, 0, 50, 40);
-    for (Window w : {child, parent}) {  // a child surface and a toplevel alike
-        for (bool on : {true, false, true, false}) {
-            ASSERT_TRUE(set_input_transparent(display, w, on));
+    for (bool on : {true, false, true, false}) {
+        ASSERT_TRUE(set_input_transparent(display, std::vector<WindowId>{child, parent}, on));
+        for (Window w : {child, parent}) {  // a child surface and a toplevel alike
             int count = -1, ordering = 0;
             XRectangle* rects = XShapeGetRectangles(dpy, w, ShapeInput, &count, &ordering);
             EXPECT_EQ(count, on ? 0 : 1);
             if (rects) XFree(rects);
-            EXPECT_EQ(is_input_transparent(display, w).value(), on);
         }
     }
-    // A partial input region is not transparency.
-    XRectangle half{0, 0, 25, 40};
-    XShapeCombineRectangles(dpy, child, ShapeInput, 0, 0, &half, 1, ShapeSet, Unsorted);
-    EXPECT_FALSE(is_input_transparent(display, child).value());
 }
 
 TEST_F(WindowsTest, OperationsOnAMissingWindowReportTheXErrorAndSpareTheProcessHandler) {
@@ -197,13 +192,11 @@ TEST_F(WindowsTest, OperationsOnAMissingWindowReportTheXErrorAndSpareTheProcessH
         {"show", [&] { return error_of(show_window(display, gone)); }, bad_window},
         {"hide", [&] { return error_of(hide_window(display, gone)); }, bad_window},
         {"destroy", [&] { return error_of(destroy_window(display, gone)); }, bad_window},
-        {"shape", [&] { return error_of(set_input_transparent(display, gone, true)); }, bad_window},
         {"lower and raise", [&] { return error_of(lower_then_raise(display, std::vector<WindowId>{gone}, {})); },
          bad_window},
         {"hide all", [&] { return error_of(hide_windows(display, std::vector<WindowId>{gone}, true)); }, bad_window},
         {"shape all", [&] { return error_of(set_input_transparent(display, std::vector<WindowId>{gone}, true)); },
          bad_window},
-        {"shape read", [&] { return error_of(is_input_transparent(display, gone)); }, bad_window},
         {"class", [&] { return error_of(window_class_name(display, gone)); }, bad_window},
         {"tree", [&] { return error_of(child_windows(display, gone)); }, bad_window},
         {"pid", [&] { return error_of(window_pid(display, gone)); }, bad_window},
