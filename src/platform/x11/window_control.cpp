@@ -5,10 +5,6 @@
 #include <algorithm>
 
 namespace vexa::x11 {
-std::expected<void, NativeError> raise_window(XDisplay& display, WindowId window) {
-    return display.checked([&] { XRaiseWindow(display.get(), window); });
-}
-
 std::expected<void, NativeError> lower_window(XDisplay& display, WindowId window) {
     return display.checked([&] { XLowerWindow(display.get(), window); });
 }
@@ -43,22 +39,6 @@ std::expected<void, NativeError> move_resize_window(XDisplay& display, WindowId 
 
 std::expected<void, NativeError> show_window(XDisplay& display, WindowId window) {
     return display.checked([&] { XMapWindow(display.get(), window); });
-}
-
-std::expected<void, NativeError> hide_window(XDisplay& display, WindowId window) {
-    return display.checked([&] { XUnmapWindow(display.get(), window); });
-}
-
-std::expected<void, NativeError> destroy_window(XDisplay& display, WindowId window) {
-    return display.checked([&] { XDestroyWindow(display.get(), window); });
-}
-
-bool is_window(XDisplay& display, WindowId window) {
-    if (window == 0) return false;
-    XWindowAttributes attributes;
-    Status status = 0;
-    auto result = display.checked([&] { status = XGetWindowAttributes(display.get(), window, &attributes); });
-    return result && status != 0;
 }
 
 }  // namespace vexa::x11

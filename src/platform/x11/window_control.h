@@ -13,9 +13,6 @@
 
 namespace vexa::x11 {
 
-// Puts `window` on top of its siblings (XRaiseWindow).
-std::expected<void, NativeError> raise_window(XDisplay& display, WindowId window);
-
 // Puts `window` beneath all its siblings (XLowerWindow).
 std::expected<void, NativeError> lower_window(XDisplay& display, WindowId window);
 
@@ -37,14 +34,7 @@ std::expected<void, NativeError> hide_windows(XDisplay& display, std::span<const
 std::expected<void, NativeError> move_resize_window(XDisplay& display, WindowId window, int x, int y, int width,
                                                     int height);
 
-// Maps (shows) / unmaps (hides) `window`.
+// Maps (shows) `window`.
 std::expected<void, NativeError> show_window(XDisplay& display, WindowId window);
-std::expected<void, NativeError> hide_window(XDisplay& display, WindowId window);
-
-// Destroys `window` and its descendants.
-std::expected<void, NativeError> destroy_window(XDisplay& display, WindowId window);
-
-// Whether `window` exists (XGetWindowAttributes succeeds). 0 is never a window.
-bool is_window(XDisplay& display, WindowId window);
 
 }  // namespace vexa::x11

@@ -25,10 +25,8 @@ class Layering : public ::testing::Test {
  protected:
   void SetUp() override {
     overlay().fail_decorations = false;
-    for (auto& s : surfaces) {
-      s = make_window(overlay().id(), "VexaPlayerQZVChildSurface");
-      (void)x11::raise_window(test_display(), s.id());
-    }
+    for (auto& s : surfaces) s = make_window(overlay().id(), "VexaPlayerQZVChildSurface");
+    (void)x11::lower_then_raise(test_display(), {}, ids());
     store_tile_surfaces({surfaces[0].id(), surfaces[1].id(), surfaces[2].id()});
   }
   void TearDown() override {
@@ -123,7 +121,7 @@ TEST_F(Layering, RefreshWithClickThroughOnLeavesInputAloneAndRemovesUnkeptSurfac
 TEST_F(Layering, RefreshWithClickThroughOffRestoresInputEverywhere) {
   ASSERT_TRUE(apply_passthrough_to_surfaces(true));  // the surfaces and the overlay let input through
   passthrough_enabled = false;
-  for (auto& s : surfaces) (void)x11::raise_window(test_display(), s.id());
+  (void)x11::lower_then_raise(test_display(), {}, ids());
   const int decorations = overlay().decoration_calls;
   ASSERT_TRUE(refresh_child_windows(ids()));
   EXPECT_TRUE(overlay().takes_input());

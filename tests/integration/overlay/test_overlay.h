@@ -129,6 +129,11 @@ inline ::testing::AssertionResult surfaces_beneath_page() {
   return ::testing::AssertionSuccess();
 }
 
-inline bool exists(x11::WindowId w) { return x11::is_window(test_display(), w); }
+// The server knows the window (the overlay connection's trap drops the
+// BadWindow of one that is gone).
+inline bool exists(x11::WindowId w) {
+  XWindowAttributes attributes;
+  return w != 0 && XGetWindowAttributes(test_display().get(), w, &attributes) != 0;
+}
 
 }  // namespace vexa::testing

@@ -37,6 +37,13 @@ std::vector<Window> query_children(Display* dpy, Window parent) {  // bottom fir
     return out;
 }
 
+// The server knows the window (the display's trap drops the BadWindow of one
+// that is gone).
+bool exists(Display* dpy, Window w) {
+    XWindowAttributes wa;
+    return XGetWindowAttributes(dpy, w, &wa) != 0;
+}
+
 void set_class(Display* dpy, Window w, const char* cls) {
     XClassHint hint{const_cast<char*>("test"), const_cast<char*>(cls)};
     XSetClassHint(dpy, w, &hint);
@@ -78,7 +85,7 @@ TEST_F(WindowsTest, ChildrenComeTopFirstWithoutTheirSubtreesAndClassesReadBack) 
     EXPECT_EQ(window_class_name(display, c).value(), "");
 }
 
-TEST_F(WindowsTest, RaiseAndLowerMatchTheServerStack) {
+TEST_F(WindowsTest, LowerAndLowerThenRaiseMatchTheServerStack) {
     Window a = make_window(dpy, parent, 0, 0, 10, 10);
     Window b = make_window(dpy, parent, 0, 0, 10, 10);
     Window c = make_window(dpy, parent, 0, 0, 10, 10);
@@ -87,8 +94,7 @@ TEST_F(WindowsTest, RaiseAndLowerMatchTheServerStack) {
         std::vector<Window> bottom_first;
     };
     const std::vector<Step> steps = {
-        {[&] { return raise_window(display, a); }, {b, c, a}},
-        {[&] { return lower_window(display, c); }, {c, b, a}},
+        {[&] { return lower_window(display, c); }, {c, a, b}},
         {[&] { return lower_then_raise(display, std::vector<WindowId>{b, a}, std::vector<WindowId>{c, b}); },
          {a, c, b}},
     };
@@ -122,21 +128,18 @@ TEST_F(WindowsTest, ChildSurfaceIsCreatedUnmappedWithClassAndNameAndGoesWithItsH
     ASSERT_TRUE(move_resize_window(display, id, 5, 6, 7, 8));
     XGetWindowAttributes(dpy, id, &wa);
     EXPECT_EQ(std::tuple(wa.x, wa.y, wa.width, wa.height), std::tuple(5, 6, 7, 8));
-    ASSERT_TRUE(hide_window(display, id));
-    XGetWindowAttributes(dpy, id, &wa);
-    EXPECT_EQ(wa.map_state, IsUnmapped);
 
-    EXPECT_TRUE(is_window(display, id));
+    EXPECT_TRUE(exists(dpy, id));
     surface->reset();
     EXPECT_FALSE(*surface);
-    EXPECT_FALSE(is_window(display, id));
+    EXPECT_FALSE(exists(dpy, id));
     surface->reset();  // nothing left to do
 
     {
         auto scoped = create_child_surface(display, parent, {0, 0, 10, 10}, child_surface_class, "n");
         ASSERT_TRUE(scoped);
         ChildSurface moved = std::move(*scoped);
-        EXPECT_TRUE(is_window(display, moved.id()));
+        EXPECT_TRUE(exists(dpy, moved.id()));
         EXPECT_EQ(query_children(dpy, parent).size(), 1u);
     }
     EXPECT_TRUE(query_children(dpy, parent).empty());
@@ -186,12 +189,9 @@ TEST_F(WindowsTest, OperationsOnAMissingWindowReportTheXErrorAndSpareTheProcessH
         return result.error();
     };
     const std::vector<Case> cases = {
-        {"raise", [&] { return error_of(raise_window(display, gone)); }, bad_window},
         {"lower", [&] { return error_of(lower_window(display, gone)); }, bad_window},
         {"move", [&] { return error_of(move_resize_window(display, gone, 0, 0, 5, 5)); }, bad_window},
         {"show", [&] { return error_of(show_window(display, gone)); }, bad_window},
-        {"hide", [&] { return error_of(hide_window(display, gone)); }, bad_window},
-        {"destroy", [&] { return error_of(destroy_window(display, gone)); }, bad_window},
         {"lower and raise", [&] { return error_of(lower_then_raise(display, std::vector<WindowId>{gone}, {})); },
          bad_window},
         {"hide all", [&] { return error_of(hide_windows(display, std::vector<WindowId>{gone}, true)); }, bad_window},
@@ -208,10 +208,6 @@ TEST_F(WindowsTest, OperationsOnAMissingWindowReportTheXErrorAndSpareTheProcessH
         ASSERT_TRUE(error) << c.what;
         EXPECT_EQ(error->text, c.text) << c.what;
     }
-    EXPECT_FALSE(is_window(display, gone));
-    EXPECT_FALSE(is_window(display, 0));
-    EXPECT_TRUE(is_window(display, parent));
-
     // Errors outside an operation are dropped as well, never passed on.
     XMapWindow(dpy, gone);
     XSync(dpy, False);
