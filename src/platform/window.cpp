@@ -120,10 +120,6 @@ OpResult Window::show() {
   return operate(host_, [](WindowHost &h) { gtk_widget_show(h.window); });
 }
 
-OpResult Window::hide() {
-  return operate(host_, [](WindowHost &h) { gtk_widget_hide(h.window); });
-}
-
 OpResult Window::set_focus() {
   // Presenting maps the window: a hidden one (the overlay before its set-up
   // has shown it, or after a failed one) stays hidden.

@@ -61,7 +61,6 @@ class Window {
   OpResult set_size(double width, double height);  // inner size, logical pixels
   OpResult set_position(double x, double y);       // outer position, logical pixels
   OpResult show();
-  OpResult hide();
   // Raises the window and gives it the keyboard focus; a hidden window is
   // left as it is (never shown by a focus request).
   OpResult set_focus();
