@@ -170,7 +170,6 @@ std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definitio
   AppCore *core = app_core();
   auto host = std::make_shared<WindowHost>();
   host->label = definition.label;
-  host->definition = definition;
 
   GtkWindow *window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   host->window = GTK_WIDGET(window);
