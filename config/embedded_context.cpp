@@ -25,11 +25,9 @@ std::vector<platform::WindowDefinition> window_definitions() {
   launcher.height = 700;
   launcher.center = true;
   launcher.resizable = false;
-  launcher.maximizable = false;
   launcher.transparent = false;
   launcher.visible = true;
   launcher.decorations = false;
-  launcher.shadow = true;
 
   platform::WindowDefinition main;
   main.label = main_label;
@@ -40,11 +38,9 @@ std::vector<platform::WindowDefinition> window_definitions() {
   main.height = 600;
   main.center = false;
   main.resizable = false;
-  main.maximizable = true;
   main.transparent = true;
   main.visible = false;
   main.decorations = false;
-  main.shadow = false;
   return {launcher, main};
 }
 

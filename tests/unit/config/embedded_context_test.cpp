@@ -45,7 +45,6 @@ TEST(AppContext, WindowDefinitionsLauncherThenMain) {
   EXPECT_TRUE(defs[1].transparent);
   EXPECT_FALSE(defs[1].visible);
   EXPECT_FALSE(defs[1].decorations);
-  EXPECT_FALSE(defs[1].shadow);
   EXPECT_EQ(app_identity().version, "0.51.0");
 }
 
