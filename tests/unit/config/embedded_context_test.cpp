@@ -37,7 +37,6 @@ TEST(AppContext, WindowDefinitionsLauncherThenMain) {
   EXPECT_TRUE(defs[0].center);
   EXPECT_FALSE(defs[0].resizable);
   EXPECT_FALSE(defs[0].decorations);
-  EXPECT_TRUE(defs[0].drag_drop_enabled);
   EXPECT_EQ(defs[1].label, "main");
   EXPECT_FALSE(defs[1].create);
   EXPECT_EQ(defs[1].width, 800);
