@@ -198,7 +198,7 @@ void scenario(App app, std::atomic<bool> &finished) {
     // After unlisten nothing more arrives.
     js(*launcher, "await window.__off(); await window.__VEXA__.listen('test:done', () => window.__got.push('done')); return null;");
     ASSERT_TRUE(app.emit("test:ping", "2"));
-    ASSERT_TRUE(app.emit_to("launcher", "test:done", "null"));
+    ASSERT_TRUE(app.emit("test:done", "null"));
     wait_until([&] { return js(*launcher, "return window.__got.length;") == 2; }, 4s);
     EXPECT_EQ(js(*launcher, "return window.__got[1];"), "done");
 
