@@ -8,7 +8,7 @@
 namespace vexa::config {
 
 AssetBundle make_asset_bundle() {
-  return AssetBundle{embedded_assets(), {CspHash{CspHash::Kind::script, std::string(embedded_module_hash())}}, {}};
+  return AssetBundle{embedded_assets()};
 }
 
 std::optional<std::vector<std::uint8_t>> asset_lookup(const AssetBundle &bundle, std::string_view key) {

@@ -5,7 +5,6 @@
 #include "embedded_assets.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,16 +13,8 @@
 
 namespace vexa::config {
 
-struct CspHash {
-  enum class Kind { script, style };
-  Kind kind;
-  std::string value;  // a content-security source expression
-};
-
 struct AssetBundle {
   std::span<const EmbeddedAsset> assets;
-  std::vector<CspHash> global_hashes;                        // one: the script module's
-  std::map<std::string, std::vector<CspHash>> page_hashes;   // empty
 };
 
 // The bundle of the compiled-in page.

@@ -13,7 +13,5 @@ struct EmbeddedAsset {
 
 // Every embedded asset, in key order.
 std::span<const EmbeddedAsset> embedded_assets();
-// The content-security hash of the decoded script module: "'sha256-<base64>'".
-std::string_view embedded_module_hash();
 
 }  // namespace vexa::config

@@ -26,11 +26,9 @@ std::vector<platform::WindowDefinition> window_definitions() {
   launcher.height = 700;
   launcher.center = true;
   launcher.resizable = false;
-  launcher.maximizable = false;
   launcher.transparent = false;
   launcher.visible = true;
   launcher.decorations = false;
-  launcher.shadow = true;
 
   platform::WindowDefinition main;
   main.label = main_label;
@@ -41,21 +39,16 @@ std::vector<platform::WindowDefinition> window_definitions() {
   main.height = 600;
   main.center = false;
   main.resizable = false;
-  main.maximizable = true;
   main.transparent = true;
   main.visible = false;
   main.decorations = false;
-  main.shadow = false;
   return {launcher, main};
 }
 
 platform::WindowCapability window_capability() {
   platform::WindowCapability grant;
   grant.windows = {launcher_label, main_label};
-  for (const char *op : {"scale_factor", "inner_position", "outer_position", "inner_size", "outer_size",
-                         "is_fullscreen", "is_maximized", "is_focused", "is_decorated", "is_resizable", "is_visible",
-                         "title", "current_monitor", "internal_toggle_maximize", "close", "set_focus",
-                         "set_ignore_cursor_events", "set_position", "set_size", "start_dragging"})
+  for (const char *op : {"internal_toggle_maximize", "close", "set_focus", "start_dragging"})
     grant.operations.insert(std::string("plugin:window|") + op);
   grant.operations.insert("plugin:event|listen");
   grant.operations.insert("plugin:event|unlisten");

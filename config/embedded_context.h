@@ -14,8 +14,8 @@ inline constexpr const char *main_label = "main";
 platform::AppIdentity app_identity();
 // "launcher" (created at start-up) first, then "main" (created on request).
 std::vector<platform::WindowDefinition> window_definitions();
-// Both windows: the framework operations the page uses and the cheap queries;
-// URLs: mailto:, tel:, http:// and https://.
+// Both windows: the framework operations the page uses; URLs: mailto:, tel:,
+// http:// and https://.
 platform::WindowCapability window_capability();
 
 // Builds the context around `bundle`, which it keeps for serving the page.

@@ -1,6 +1,5 @@
 #include "media_path.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -80,14 +79,8 @@ std::expected<std::string, std::string> normalize_media_path(std::string_view in
 bool names_regular_file(const std::string& path) { return is_regular_file(path); }
 
 std::vector<std::string> media_path_candidates(std::string_view path) {
-  std::vector<std::string> candidates;
-  push_unique(candidates, path);
-  return candidates;
-}
-
-void push_unique(std::vector<std::string>& list, std::string_view text) {
-  if (text.empty() || std::ranges::find(list, text) != list.end()) return;
-  list.emplace_back(text);
+  if (path.empty()) return {};
+  return {std::string(path)};
 }
 
 }  // namespace vexa

@@ -40,7 +40,4 @@ bool names_regular_file(const std::string& path);
 // or nothing for an empty path.
 std::vector<std::string> media_path_candidates(std::string_view path);
 
-// Appends `text` unless it is empty or already in `list` (byte for byte).
-void push_unique(std::vector<std::string>& list, std::string_view text);
-
 }  // namespace vexa

@@ -79,11 +79,6 @@ std::expected<void, std::string> App::emit(std::string_view event, std::string p
   return detail::emit_event(*core_, std::nullopt, event, std::move(payload_json));
 }
 
-std::expected<void, std::string> App::emit_to(std::string_view label, std::string_view event,
-                                              std::string payload_json) const {
-  return detail::emit_event(*core_, std::string(label), event, std::move(payload_json));
-}
-
 bool App::manage_erased(std::type_index type, std::shared_ptr<void> value) {
   std::lock_guard lock(core_->state_mutex);
   return core_->state.try_emplace(type, std::move(value)).second;

@@ -63,9 +63,6 @@ class App {
   // thread. Error: the name holds a character other than letters, digits,
   // '-', '/', ':' and '_' (the event is not sent). No listener: success.
   std::expected<void, std::string> emit(std::string_view event, std::string payload_json) const;
-  // As emit, but only to the webview of window `label`.
-  std::expected<void, std::string> emit_to(std::string_view label, std::string_view event,
-                                           std::string payload_json) const;
 
   // Managed state: one value per type; the first registration wins (returns
   // false and keeps the registered one otherwise). Any thread.

@@ -77,22 +77,6 @@
     close: call('close'),
     startDragging: call('start_dragging'),
     toggleMaximize: call('internal_toggle_maximize'),
-    scaleFactor: call('scale_factor'),
-    innerSize: call('inner_size'),
-    outerSize: call('outer_size'),
-    innerPosition: call('inner_position'),
-    outerPosition: call('outer_position'),
-    isFocused: call('is_focused'),
-    isVisible: call('is_visible'),
-    isDecorated: call('is_decorated'),
-    isResizable: call('is_resizable'),
-    isMaximized: call('is_maximized'),
-    isFullscreen: call('is_fullscreen'),
-    title: call('title'),
-    currentMonitor: call('current_monitor'),
-    setIgnoreCursorEvents: (value) => invoke('plugin:window|set_ignore_cursor_events', { value }),
-    setSize: (width, height) => invoke('plugin:window|set_size', { width, height }),
-    setPosition: (x, y) => invoke('plugin:window|set_position', { x, y }),
   };
 
   const webview = {

@@ -133,10 +133,6 @@ OpResult Window::show() {
   return operate(host_, [](WindowHost &h) { gtk_widget_show(h.window); });
 }
 
-OpResult Window::hide() {
-  return operate(host_, [](WindowHost &h) { gtk_widget_hide(h.window); });
-}
-
 OpResult Window::set_focus() {
   // Presenting maps the window: a hidden one (the overlay before its set-up
   // has shown it, or after a failed one) stays hidden. Presenting raises it
@@ -213,16 +209,6 @@ std::expected<PhysicalSize, std::string> Window::inner_size() const {
   });
 }
 
-std::expected<PhysicalSize, std::string> Window::outer_size() const {
-  return query<PhysicalSize>(host_, [](WindowHost &h) {
-    const int s = gtk_widget_get_scale_factor(h.window);
-    GdkWindow *gw = gtk_widget_get_window(h.window);
-    GdkRectangle frame{0, 0, 0, 0};
-    if (gw) gdk_window_get_frame_extents(gw, &frame);
-    return PhysicalSize{static_cast<std::uint32_t>(frame.width * s), static_cast<std::uint32_t>(frame.height * s)};
-  });
-}
-
 std::expected<PhysicalPoint, std::string> Window::inner_position() const {
   return query<PhysicalPoint>(host_, [](WindowHost &h) {
     const int s = gtk_widget_get_scale_factor(h.window);
@@ -232,41 +218,11 @@ std::expected<PhysicalPoint, std::string> Window::inner_position() const {
   });
 }
 
-std::expected<PhysicalPoint, std::string> Window::outer_position() const {
-  return query<PhysicalPoint>(host_, [](WindowHost &h) {
-    const int s = gtk_widget_get_scale_factor(h.window);
-    GdkRectangle frame{0, 0, 0, 0};
-    if (GdkWindow *gw = gtk_widget_get_window(h.window)) gdk_window_get_frame_extents(gw, &frame);
-    return PhysicalPoint{frame.x * s, frame.y * s};
-  });
-}
-
-std::expected<bool, std::string> Window::is_focused() const {
-  return query<bool>(host_, [](WindowHost &h) { return static_cast<bool>(gtk_window_is_active(gtk(h))); });
-}
 std::expected<bool, std::string> Window::is_visible() const {
   return query<bool>(host_, [](WindowHost &h) { return static_cast<bool>(gtk_widget_get_visible(h.window)); });
 }
 std::expected<bool, std::string> Window::is_decorated() const {
   return query<bool>(host_, [](WindowHost &h) { return static_cast<bool>(gtk_window_get_decorated(gtk(h))); });
-}
-std::expected<bool, std::string> Window::is_resizable() const {
-  return query<bool>(host_, [](WindowHost &h) { return h.resizable; });
-}
-std::expected<bool, std::string> Window::is_maximized() const {
-  return query<bool>(host_, [](WindowHost &h) { return static_cast<bool>(gtk_window_is_maximized(gtk(h))); });
-}
-std::expected<bool, std::string> Window::is_fullscreen() const {
-  return query<bool>(host_, [](WindowHost &h) {
-    GdkWindow *gw = gtk_widget_get_window(h.window);
-    return gw && (gdk_window_get_state(gw) & GDK_WINDOW_STATE_FULLSCREEN);
-  });
-}
-std::expected<std::string, std::string> Window::title() const {
-  return query<std::string>(host_, [](WindowHost &h) {
-    const char *t = gtk_window_get_title(gtk(h));
-    return std::string(t ? t : "");
-  });
 }
 
 std::expected<std::uint64_t, std::string> Window::native_handle() const {

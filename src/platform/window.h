@@ -61,7 +61,6 @@ class Window {
   OpResult set_size(double width, double height);  // inner size, logical pixels
   OpResult set_position(double x, double y);       // outer position, logical pixels
   OpResult show();
-  OpResult hide();
   // Raises the window and gives it the keyboard focus; a hidden window is
   // left as it is (never shown by a focus request).
   OpResult set_focus();
@@ -78,16 +77,9 @@ class Window {
   std::expected<std::optional<Monitor>, std::string> current_monitor() const;
   std::expected<double, std::string> scale_factor() const;
   std::expected<PhysicalSize, std::string> inner_size() const;
-  std::expected<PhysicalSize, std::string> outer_size() const;
-  std::expected<PhysicalPoint, std::string> inner_position() const;
-  std::expected<PhysicalPoint, std::string> outer_position() const;
-  std::expected<bool, std::string> is_focused() const;
+  std::expected<PhysicalPoint, std::string> inner_position() const;  // of the client area on the screen
   std::expected<bool, std::string> is_visible() const;
   std::expected<bool, std::string> is_decorated() const;
-  std::expected<bool, std::string> is_resizable() const;
-  std::expected<bool, std::string> is_maximized() const;
-  std::expected<bool, std::string> is_fullscreen() const;
-  std::expected<std::string, std::string> title() const;
   // The toplevel's X window id (the window is realized first if need be).
   std::expected<std::uint64_t, std::string> native_handle() const;
   // The X window id of the webview's own native child window.

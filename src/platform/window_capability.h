@@ -13,15 +13,14 @@ namespace vexa::platform {
 struct WindowCapability {
   std::set<std::string> windows;     // labels, matched exactly
   std::set<std::string> operations;  // framework command names, e.g. "plugin:window|set_focus"
-  std::vector<std::string> url_patterns;  // "scheme:*" patterns; '*' stands for any text
+  // Glob patterns ("scheme:*"): '*' stands for any text, '?' for any one
+  // character (g_pattern_match_simple).
+  std::vector<std::string> url_patterns;
 
   // True when `operation` is granted to a page in window `label`.
   bool allows(std::string_view label, std::string_view operation) const;
   // True when `url` matches one of the URL patterns.
   bool url_allowed(std::string_view url) const;
 };
-
-// Matches `text` against `pattern`, where '*' stands for any text (also empty).
-bool wildcard_match(std::string_view pattern, std::string_view text);
 
 }  // namespace vexa::platform

@@ -1,6 +1,6 @@
 // One window's settings, as the application context lists them. The window
-// builder makes exactly the window described: a toplevel with one webview
-// registered under `label`.
+// builder makes exactly the window described: a toplevel with one webview,
+// registered under `label`; file drags over the webview are window events.
 #pragma once
 
 #include <string>
@@ -16,23 +16,9 @@ struct WindowDefinition {
   double height = 600;
   bool center = false;
   bool resizable = true;
-  bool maximizable = true;
-  bool minimizable = true;
-  bool closable = true;
-  bool focus = true;              // takes the focus when shown
-  bool focusable = true;
   bool transparent = false;       // RGBA visual and transparent page background
   bool visible = true;
   bool decorations = true;
-  bool shadow = true;             // drawn by the compositing manager on X11
-  bool drag_drop_enabled = true;  // file drags reported as window events
-  bool fullscreen = false;
-  bool maximized = false;
-  bool always_on_top = false;
-  bool always_on_bottom = false;
-  bool visible_on_all_workspaces = false;
-  bool content_protected = false;
-  bool skip_taskbar = false;
 };
 
 }  // namespace vexa::platform

@@ -170,20 +170,12 @@ std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definitio
   AppCore *core = app_core();
   auto host = std::make_shared<WindowHost>();
   host->label = definition.label;
-  host->definition = definition;
 
   GtkWindow *window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   host->window = GTK_WIDGET(window);
   gtk_window_set_title(window, definition.title.c_str());
   gtk_window_set_decorated(window, definition.decorations);
   host->resizable = definition.resizable;
-  gtk_window_set_deletable(window, definition.closable);
-  gtk_window_set_accept_focus(window, definition.focusable);
-  gtk_window_set_focus_on_map(window, definition.focus);
-  gtk_window_set_keep_above(window, definition.always_on_top);
-  gtk_window_set_keep_below(window, definition.always_on_bottom);
-  gtk_window_set_skip_taskbar_hint(window, definition.skip_taskbar);
-  if (definition.visible_on_all_workspaces) gtk_window_stick(window);
   set_inner_size(*host, static_cast<int>(definition.width), static_cast<int>(definition.height));
   if (definition.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   if (core && core->context.default_icon.width > 0) {
@@ -211,7 +203,7 @@ std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definitio
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->webview));
   g_signal_connect(host->webview, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   g_signal_connect(host->webview, "context-menu", G_CALLBACK(refuse_context_menu), nullptr);
-  if (definition.drag_drop_enabled) install_drag_drop(*host);
+  install_drag_drop(*host);
 
   WindowHost *raw = host.get();
   g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), raw);
@@ -233,8 +225,6 @@ std::shared_ptr<WindowHost> create_window_host(const WindowDefinition &definitio
     // A native X child window of its own, which the overlay composites.
     gdk_window_ensure_native(gtk_widget_get_window(GTK_WIDGET(host->webview)));
   }
-  if (definition.fullscreen) gtk_window_fullscreen(window);
-  if (definition.maximized) gtk_window_maximize(window);
   webkit_web_view_load_uri(host->webview, app_url(definition.url).c_str());
   if (definition.visible) gtk_widget_show(host->window);
   return host;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "media_type.h"
-#include "notice_text.h"
+#include "promo_text.h"
 
 namespace vexa {
 namespace {
@@ -43,7 +43,7 @@ std::expected<PromoContent, std::string> fetch_promo_content(const PromoRequest&
     }
   }
 
-  PromoContent content{.text = notice_text(text->body), .image_error = "no image url"};
+  PromoContent content{.text = promo_text(text->body), .image_error = "no image url"};
   for (const std::string& candidate : image_candidates(request)) {
     auto image = client->get(candidate);
     if (!image) {

@@ -1,5 +1,5 @@
 #pragma once
-// Fetching the notice (a text and an image) from addresses the page gives.
+// Fetching the promo (a text and an image) from addresses the page gives.
 
 #include <expected>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace vexa {
 
-// The User-Agent of every notice request.
+// The User-Agent of every promo request.
 inline constexpr std::string_view kPromoUserAgent =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/120.0.0.0 Safari/537.36";

@@ -1,7 +1,6 @@
 #include "http_client.h"
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <string_view>
 
@@ -11,17 +10,11 @@ namespace {
 // What the callbacks learn about the response currently arriving. Redirects
 // and interim (1xx) responses each start a new head.
 struct Transfer {
-  long status = 0;
-  bool head_complete = false;
-  bool has_location = false;
+  CURL* handle = nullptr;
+  long status = 0;          // of the last head that ended
+  bool final_head = false;  // that head is the final response's (its body is the one read)
   bool stopped_for_status = false;
-  std::optional<std::string> content_type;
   std::string body;
-
-  bool head_is_final() const {
-    if (!head_complete || status < 200) return false;
-    return !(status >= 300 && status < 400 && has_location);
-  }
 };
 
 std::string_view trim_ows(std::string_view text) {
@@ -31,30 +24,37 @@ std::string_view trim_ows(std::string_view text) {
   return text;
 }
 
-bool name_is(std::string_view line, std::string_view name) {
-  if (line.size() <= name.size() || line[name.size()] != ':') return false;
-  return std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
+// Whether the head libcurl has just finished reading is the final response's:
+// not an interim one, nor a redirect that libcurl goes on to follow.
+bool head_is_final(CURL* handle, long status) {
+  if (status < 200) return false;
+  curl_header* location = nullptr;
+  const bool redirect = status >= 300 && status < 400 &&
+                        curl_easy_header(handle, "Location", 0, CURLH_HEADER, -1, &location) == CURLHE_OK;
+  return !redirect;
 }
 
+// libcurl hands each head over line by line: the status line begins it, an
+// empty line ends it. What the head holds is read from libcurl itself.
 size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
-    const auto blank = line.find(' ');
-    t = Transfer{};
-    t.status = blank == std::string_view::npos ? 0 : std::atol(line.data() + blank + 1);
-  } else if (trim_ows(line).empty()) {
-    t.head_complete = true;
-  } else if (!t.head_complete) {
-    if (name_is(line, "content-type") && !t.content_type) {
-      t.content_type = std::string(trim_ows(line.substr(13)));
-    } else if (name_is(line, "location")) {
-      t.has_location = true;
-    }
+    t.final_head = false;
+  } else if (line == "\r\n" || line == "\n") {
+    curl_easy_getinfo(t.handle, CURLINFO_RESPONSE_CODE, &t.status);
+    t.final_head = head_is_final(t.handle, t.status);
   }
   return size * count;
+}
+
+// The first Content-Type of the final response. libcurl stores a field's
+// value without the blanks around it, but keeps the line's CR as the value
+// of an empty one; trimmed, it reads as sent.
+std::optional<std::string> content_type(CURL* handle) {
+  curl_header* header = nullptr;
+  if (curl_easy_header(handle, "Content-Type", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return std::nullopt;
+  return std::string(trim_ows(header->value));
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -133,7 +133,7 @@ std::expected<HttpClient, std::string> HttpClient::create(const std::string& use
 std::expected<HttpResponse, HttpFailure> HttpClient::get(const std::string& url) {
   if (auto refused = refused_address(url)) return std::unexpected(HttpFailure{HttpStage::Request, *refused});
   CURL* h = handle_.get();
-  Transfer transfer;
+  Transfer transfer{.handle = h};
   char error[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
@@ -150,7 +150,7 @@ std::expected<HttpResponse, HttpFailure> HttpClient::get(const std::string& url)
   }
   if (rc != CURLE_OK) {
     const std::string text = one_line(error[0] ? error : curl_easy_strerror(rc));
-    const HttpStage stage = transfer.head_is_final() ? HttpStage::Body : HttpStage::Request;
+    const HttpStage stage = transfer.final_head ? HttpStage::Body : HttpStage::Request;
     return std::unexpected(HttpFailure{stage, text});
   }
   long status = 0;
@@ -158,7 +158,7 @@ std::expected<HttpResponse, HttpFailure> HttpClient::get(const std::string& url)
   if (status >= 400 && status <= 599) {
     return std::unexpected(HttpFailure{HttpStage::Status, status_text(h, status)});
   }
-  return HttpResponse{status, std::move(transfer.content_type), std::move(transfer.body)};
+  return HttpResponse{status, content_type(h), std::move(transfer.body)};
 }
 
 }  // namespace vexa

@@ -1,5 +1,5 @@
 #pragma once
-// A small blocking HTTPS client for the notice fetch, on libcurl.
+// A small blocking HTTPS client for the promo fetch, on libcurl.
 //
 // One client is built per fetch and makes its GET requests one after the
 // other (connections are reused between them). Every request carries the
@@ -29,7 +29,7 @@ struct HttpOptions {
 
 struct HttpResponse {
   long status = 0;                          // final status, below 400
-  std::optional<std::string> content_type;  // first Content-Type of the final response, as sent
+  std::optional<std::string> content_type;  // first Content-Type of the final response, blanks around it trimmed
   std::string body;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The media type the page is told for a notice image.
+// The media type the page is told for a promo image.
 
 #include <optional>
 #include <string>

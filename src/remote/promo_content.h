@@ -1,5 +1,5 @@
 #pragma once
-// The notice: what fetch_promo_content answers the page with.
+// The promo: what fetch_promo_content answers the page with.
 
 #include <optional>
 #include <string>

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// After GoogleTest: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -33,6 +37,15 @@ inline bool is_surface(x11::WindowId w) {
   return name && *name == kChildSurfaceClass;
 }
 
+// Rectangles of the window's input shape, read on the overlay's connection,
+// whose error trap drops the error of a window that is gone: -1 then.
+inline int input_rectangles(x11::WindowId w) {
+  int count = -1, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(test_display().get(), w, ShapeInput, &count, &ordering);
+  if (rects) XFree(rects);
+  return count;
+}
+
 class TestOverlay final : public OverlayWindow {
  public:
   TestOverlay()
@@ -41,7 +54,8 @@ class TestOverlay final : public OverlayWindow {
         page_child(shown_surface(page.id(), "VexaTestPageChild", {0, 0, 100, 100})) {}
 
   std::expected<void, std::string> set_ignore_cursor_events(bool on) override {
-    auto set = x11::set_input_transparent(test_display(), toplevel.id(), on);
+    const x11::WindowId window[] = {toplevel.id()};
+    auto set = x11::set_input_transparent(test_display(), window, on);
     if (!set) return std::unexpected(set.error().text);
     return {};
   }
@@ -68,10 +82,7 @@ class TestOverlay final : public OverlayWindow {
     return out;
   }
 
-  bool takes_input() const {
-    auto transparent = x11::is_input_transparent(test_display(), toplevel.id());
-    return transparent && !*transparent;
-  }
+  bool takes_input() const { return input_rectangles(toplevel.id()) > 0; }
 
   x11::ChildSurface toplevel;
   x11::ChildSurface page;
@@ -110,10 +121,7 @@ inline void set_opening_surfaces(std::vector<x11::WindowId> surfaces) {
   *the_overlay().tiles()->opening_surfaces.lock() = std::move(surfaces);
 }
 
-inline bool input_transparent(x11::WindowId w) {
-  auto transparent = x11::is_input_transparent(test_display(), w);
-  return transparent && *transparent;
-}
+inline bool input_transparent(x11::WindowId w) { return input_rectangles(w) == 0; }
 
 // Every surface lies beneath every other child of the overlay.
 inline ::testing::AssertionResult surfaces_beneath_page() {
@@ -129,6 +137,11 @@ inline ::testing::AssertionResult surfaces_beneath_page() {
   return ::testing::AssertionSuccess();
 }
 
-inline bool exists(x11::WindowId w) { return x11::is_window(test_display(), w); }
+// The server knows the window (the overlay connection's trap drops the
+// BadWindow of one that is gone).
+inline bool exists(x11::WindowId w) {
+  XWindowAttributes attributes;
+  return w != 0 && XGetWindowAttributes(test_display().get(), w, &attributes) != 0;
+}
 
 }  // namespace vexa::testing

@@ -27,7 +27,6 @@ struct DragState {
 
 struct WindowHost {
   std::string label;
-  WindowDefinition definition;
   GtkWidget *window = nullptr;   // GtkWindow; owned by GTK (destroyed on close)
   WebKitWebView *webview = nullptr;
   std::atomic<bool> alive{true};

@@ -10,10 +10,9 @@
 
 namespace vexa::x11 {
 
-// The window the user works in (Windows: GetForegroundWindow): the root's
-// _NET_ACTIVE_WINDOW when a window manager publishes it (0 when it names no
-// window), else the keyboard focus (XGetInputFocus), where "no focus" and
-// "focus follows the pointer" give 0.
+// The window the user works in: the root's _NET_ACTIVE_WINDOW when a window
+// manager publishes it (0 when it names no window), else the keyboard focus
+// (XGetInputFocus), where "no focus" and "focus follows the pointer" give 0.
 std::expected<WindowId, NativeError> foreground_window(XDisplay& display);
 
 // The process id in the window's _NET_WM_PID property, 0 when it has none.

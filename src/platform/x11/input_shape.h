@@ -2,8 +2,8 @@
 // Input transparency: a window whose input shape is empty takes no pointer
 // input; the pointer reaches whatever lies beneath it. On the overlay's
 // toplevel this is the click-through of the whole overlay (the input shape of
-// a window also clips its children's); on a child surface it is the Windows
-// WS_EX_TRANSPARENT style.
+// a window also clips its children's); on a child surface it lets the
+// pointer through that window alone.
 
 #include <expected>
 #include <span>
@@ -14,15 +14,10 @@
 
 namespace vexa::x11 {
 
-// on: sets an empty ShapeInput region; off: removes the input shape, so the
-// window takes input over its whole area again.
-std::expected<void, NativeError> set_input_transparent(XDisplay& display, WindowId window, bool on);
-
-// The same for every window of `windows`, with a single wait for the server;
-// every request is sent even when one fails, and the first X error returned.
+// For every window of `windows`, with a single wait for the server: on sets
+// an empty ShapeInput region; off removes the input shape, so the window
+// takes input over its whole area again. Every request is sent even when one
+// fails; the first X error is returned.
 std::expected<void, NativeError> set_input_transparent(XDisplay& display, std::span<const WindowId> windows, bool on);
-
-// Reads the ShapeInput region back: true exactly when it is empty.
-std::expected<bool, NativeError> is_input_transparent(XDisplay& display, WindowId window);
 
 }  // namespace vexa::x11

@@ -27,12 +27,11 @@ struct WindowGeometry {
 // Error: "pointer is on another screen" when it has left this screen.
 std::expected<CursorState, NativeError> cursor_state(XDisplay& display);
 
-// A root (screen) position in `window`'s coordinates (XTranslateCoordinates;
-// Windows: ScreenToClient).
+// A root (screen) position in `window`'s coordinates (XTranslateCoordinates).
 std::expected<Point, NativeError> screen_to_client(XDisplay& display, WindowId window, Point screen);
 
-// The window's position and inner size (XGetGeometry; Windows: GetClientRect
-// gives width and height).
+// The window's position relative to its parent and its inner size
+// (XGetGeometry).
 std::expected<WindowGeometry, NativeError> window_geometry(XDisplay& display, WindowId window);
 
 }  // namespace vexa::x11

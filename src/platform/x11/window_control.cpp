@@ -5,23 +5,6 @@
 #include <algorithm>
 
 namespace vexa::x11 {
-namespace {
-
-std::expected<void, NativeError> restack(XDisplay& display, WindowId window, WindowId sibling, int mode) {
-    return display.checked([&] {
-        XWindowChanges changes{};
-        changes.sibling = sibling;
-        changes.stack_mode = mode;
-        XConfigureWindow(display.get(), window, CWSibling | CWStackMode, &changes);
-    });
-}
-
-}  // namespace
-
-std::expected<void, NativeError> raise_window(XDisplay& display, WindowId window) {
-    return display.checked([&] { XRaiseWindow(display.get(), window); });
-}
-
 std::expected<void, NativeError> lower_window(XDisplay& display, WindowId window) {
     return display.checked([&] { XLowerWindow(display.get(), window); });
 }
@@ -43,14 +26,6 @@ std::expected<void, NativeError> hide_windows(XDisplay& display, std::span<const
     });
 }
 
-std::expected<void, NativeError> stack_above(XDisplay& display, WindowId window, WindowId sibling) {
-    return restack(display, window, sibling, Above);
-}
-
-std::expected<void, NativeError> stack_below(XDisplay& display, WindowId window, WindowId sibling) {
-    return restack(display, window, sibling, Below);
-}
-
 std::expected<void, NativeError> move_resize_window(XDisplay& display, WindowId window, int x, int y, int width,
                                                     int height) {
     x = std::clamp(x, -32768, 32767);
@@ -64,22 +39,6 @@ std::expected<void, NativeError> move_resize_window(XDisplay& display, WindowId 
 
 std::expected<void, NativeError> show_window(XDisplay& display, WindowId window) {
     return display.checked([&] { XMapWindow(display.get(), window); });
-}
-
-std::expected<void, NativeError> hide_window(XDisplay& display, WindowId window) {
-    return display.checked([&] { XUnmapWindow(display.get(), window); });
-}
-
-std::expected<void, NativeError> destroy_window(XDisplay& display, WindowId window) {
-    return display.checked([&] { XDestroyWindow(display.get(), window); });
-}
-
-bool is_window(XDisplay& display, WindowId window) {
-    if (window == 0) return false;
-    XWindowAttributes attributes;
-    Status status = 0;
-    auto result = display.checked([&] { status = XGetWindowAttributes(display.get(), window, &attributes); });
-    return result && status != 0;
 }
 
 }  // namespace vexa::x11

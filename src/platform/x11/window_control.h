@@ -13,10 +13,7 @@
 
 namespace vexa::x11 {
 
-// Puts `window` on top of its siblings (Windows: HWND_TOP).
-std::expected<void, NativeError> raise_window(XDisplay& display, WindowId window);
-
-// Puts `window` beneath all its siblings (Windows: HWND_BOTTOM).
+// Puts `window` beneath all its siblings (XLowerWindow).
 std::expected<void, NativeError> lower_window(XDisplay& display, WindowId window);
 
 // Lowers each of `lowered` beneath all its siblings in turn (so the first
@@ -31,25 +28,13 @@ std::expected<void, NativeError> lower_then_raise(XDisplay& display, std::span<c
 // Every request is sent even when one fails; the first X error is returned.
 std::expected<void, NativeError> hide_windows(XDisplay& display, std::span<const WindowId> windows, bool destroy);
 
-// Puts `window` right above / right below `sibling`, which must have the same
-// parent (else BadMatch).
-std::expected<void, NativeError> stack_above(XDisplay& display, WindowId window, WindowId sibling);
-std::expected<void, NativeError> stack_below(XDisplay& display, WindowId window, WindowId sibling);
-
 // Moves and sizes `window`, in pixels of its parent. X carries positions as
 // 16-bit signed and sizes as 16-bit unsigned numbers, so the position is
 // clamped to [-32768, 32767] and the size to [1, 32767] rather than wrapped.
 std::expected<void, NativeError> move_resize_window(XDisplay& display, WindowId window, int x, int y, int width,
                                                     int height);
 
-// Maps (shows) / unmaps (hides) `window`.
+// Maps (shows) `window`.
 std::expected<void, NativeError> show_window(XDisplay& display, WindowId window);
-std::expected<void, NativeError> hide_window(XDisplay& display, WindowId window);
-
-// Destroys `window` and its descendants.
-std::expected<void, NativeError> destroy_window(XDisplay& display, WindowId window);
-
-// Whether `window` exists (XGetWindowAttributes succeeds). 0 is never a window.
-bool is_window(XDisplay& display, WindowId window);
 
 }  // namespace vexa::x11

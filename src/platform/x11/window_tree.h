@@ -22,10 +22,10 @@ std::expected<std::string, NativeError> window_class_name(XDisplay& display, Win
 // Whether `window` is a descendant of `ancestor` (not `ancestor` itself).
 std::expected<bool, NativeError> is_child(XDisplay& display, WindowId ancestor, WindowId window);
 
-// The top-level window that holds `window` (Windows: GetAncestor GA_ROOT): the
-// highest ancestor-or-self that carries WM_STATE (the client window a window
-// manager manages; it may sit inside a frame), else the ancestor-or-self that
-// is a child of the root. The root itself gives the root.
+// The top-level window that holds `window`: the highest ancestor-or-self that
+// carries WM_STATE (the client window a window manager manages; it may sit
+// inside a frame), else the ancestor-or-self that is a child of the root. The
+// root itself gives the root.
 std::expected<WindowId, NativeError> root_ancestor(XDisplay& display, WindowId window);
 
 }  // namespace vexa::x11

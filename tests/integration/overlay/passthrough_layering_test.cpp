@@ -30,10 +30,8 @@ class Layering : public ::testing::Test {
  protected:
   void SetUp() override {
     overlay().fail_decorations = false;
-    for (auto& s : surfaces) {
-      s = shown_surface(overlay().id(), "VexaPlayerQZVChildSurface");
-      (void)x11::raise_window(test_display(), s.id());
-    }
+    for (auto& s : surfaces) s = shown_surface(overlay().id(), "VexaPlayerQZVChildSurface");
+    (void)x11::lower_then_raise(test_display(), {}, ids());
     set_opening_surfaces(ids());
   }
   void TearDown() override {
@@ -123,6 +121,7 @@ TEST_F(Layering, RefreshWithClickThroughOnLeavesInputAloneAndRemovesUnkeptSurfac
 TEST_F(Layering, RefreshWithClickThroughOffRestoresInputEverywhere) {
   ASSERT_TRUE(apply_passthrough_to_surfaces(the_overlay(), true));  // the surfaces and the overlay let input through
   the_overlay().passthrough_enabled = false;
+    (void)x11::lower_then_raise(test_display(), {}, ids());
   const int decorations = overlay().decoration_calls;
   ASSERT_TRUE(refresh_child_windows(the_overlay(), ids()));
   EXPECT_TRUE(overlay().takes_input());

@@ -159,17 +159,16 @@ void scenario(App app, std::atomic<bool> &finished) {
   // The grant: granted operations run, others are refused naming the operation.
   {
     EXPECT_EQ(js(*launcher, "return window.__VEXA__.window.label;"), "launcher");
-    EXPECT_EQ(js(*launcher, "return await window.__VEXA__.window.scaleFactor();"), 1);
-    EXPECT_EQ(js(*launcher, "return await window.__VEXA__.window.isResizable();"), false);
     EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.invoke('plugin:window|set_title', {title: 'x'}));"),
               "rejected: plugin:window|set_title not allowed on window `launcher`");
     EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.invoke('plugin:window|show', {}));"),
               "rejected: plugin:window|show not allowed on window `launcher`");
     EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.opener.openUrl('file:///etc/passwd'));"),
               "rejected: url file:///etc/passwd is not allowed");
+    EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.invoke('plugin:window|scale_factor', {}));"),
+              "rejected: plugin:window|scale_factor not allowed on window `launcher`");
     // A double press on a drag area of a fixed-size window changes nothing.
     EXPECT_EQ(js(*launcher, "return await window.__VEXA__.window.toggleMaximize();"), nullptr);
-    EXPECT_EQ(js(*launcher, "return await window.__VEXA__.window.isMaximized();"), false);
   }
 
   // Events emitted from this (non-main) thread reach only listening pages.
@@ -198,7 +197,7 @@ void scenario(App app, std::atomic<bool> &finished) {
     // After unlisten nothing more arrives.
     js(*launcher, "await window.__off(); await window.__VEXA__.listen('test:done', () => window.__got.push('done')); return null;");
     ASSERT_TRUE(app.emit("test:ping", "2"));
-    ASSERT_TRUE(app.emit_to("launcher", "test:done", "null"));
+    ASSERT_TRUE(app.emit("test:done", "null"));
     wait_until([&] { return js(*launcher, "return window.__got.length;") == 2; });
     EXPECT_EQ(js(*launcher, "return window.__got[1];"), "done");
 
@@ -232,27 +231,32 @@ void scenario(App app, std::atomic<bool> &finished) {
     });
     EXPECT_TRUE(placed) << attrs.width << "x" << attrs.height << "+" << at.first << "+" << at.second << " map "
                         << attrs.map_state;
-    // Sizes and positions from the page that X cannot take are refused and
-    // change nothing; the edges of X's range are taken.
+    // Sizes and positions that X cannot take are refused and change nothing;
+    // the edges of X's range are taken.
     {
-      json r = js(main, pre + R"(
-        const w = window.__VEXA__.window;
-        const out = [];
-        for (const [a, b] of [[0, 100], [100, 0], [-5, 100], [0.4, 100], [32768, 100], [100, 65535], [1e10, 1e10], [-1e10, 100]])
-          out.push(await settle(w.setSize(a, b)));
-        for (const [a, b] of [[32768, 0], [0, -32769], [1e10, 0], [0, -1e10]])
-          out.push(await settle(w.setPosition(a, b)));
-        return out;)");
-      ASSERT_TRUE(r.is_array() && r.size() == 12) << r.dump();
-      EXPECT_EQ(r[0], "rejected: invalid window size 0 x 100: width and height must be finite numbers from 1 to 32767");
-      EXPECT_EQ(r[8], "rejected: invalid window position 32768, 0: x and y must be finite numbers from -32768 to 32767");
-      for (std::size_t i = 0; i < r.size(); ++i)
-        EXPECT_TRUE(r[i].get<std::string>().starts_with(i < 8 ? "rejected: invalid window size " : "rejected: invalid window position "))
-            << i << ": " << r[i];
-      EXPECT_EQ(js(main, "return await window.__VEXA__.window.innerSize();"), json({{"width", 640}, {"height", 360}}));
-      EXPECT_EQ(js(main, "return await window.__VEXA__.window.outerPosition();"), json({{"x", 30}, {"y", 40}}));
-      EXPECT_EQ(js(main, pre + "return [await settle(window.__VEXA__.window.setSize(1, 1)), await settle(window.__VEXA__.window.setPosition(-32768, 32767))];"),
-                json::array({"resolved: null", "resolved: null"}));
+      const std::pair<double, double> sizes[] = {{0, 100},      {100, 0},     {-5, 100},    {0.4, 100},
+                                                 {32768, 100},  {100, 65535}, {1e10, 1e10}, {-1e10, 100}};
+      for (const auto &[width, height] : sizes) {
+        auto refused = main.set_size(width, height);
+        ASSERT_FALSE(refused) << width << " x " << height;
+        EXPECT_TRUE(refused.error().starts_with("invalid window size ")) << refused.error();
+      }
+      const std::pair<double, double> positions[] = {{32768, 0}, {0, -32769}, {1e10, 0}, {0, -1e10}};
+      for (const auto &[px, py] : positions) {
+        auto refused = main.set_position(px, py);
+        ASSERT_FALSE(refused) << px << ", " << py;
+        EXPECT_TRUE(refused.error().starts_with("invalid window position ")) << refused.error();
+      }
+      EXPECT_EQ(main.set_size(0, 100).error(),
+                "invalid window size 0 x 100: width and height must be finite numbers from 1 to 32767");
+      EXPECT_EQ(main.set_position(32768, 0).error(),
+                "invalid window position 32768, 0: x and y must be finite numbers from -32768 to 32767");
+      const auto size = main.inner_size();
+      const auto origin = main.inner_position();
+      ASSERT_TRUE(size && origin);
+      EXPECT_EQ(std::tuple(size->width, size->height, origin->x, origin->y), std::tuple(640u, 360u, 30, 40));
+      ASSERT_TRUE(main.set_size(1, 1));
+      ASSERT_TRUE(main.set_position(-32768, 32767));
       EXPECT_TRUE(wait_until([&] {
         XSync(d, False);
         attrs = x.attributes(*xid);

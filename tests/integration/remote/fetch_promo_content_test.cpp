@@ -188,6 +188,7 @@ TEST_F(FetchPromo, MediaTypeFromContentType) {
       {"/blanks", image(" \timage/webp \t; charset=x"), "image/webp"},
       {"/upper", image("Image/PNG"), "Image/PNG"},
       {"/semicolon", image(";image/png"), ""},
+      {"/empty-type", image(""), ""},
       {"/high-byte", image("image/p\xe9ng"), "image/jpeg"},
       {"/control", image("image/\x01png"), "image/jpeg"},
       {"/absent", ok(kPngBytes), "image/jpeg"},

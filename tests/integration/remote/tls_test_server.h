@@ -1,5 +1,5 @@
 #pragma once
-// A small HTTPS server on 127.0.0.1 for the notice fetch tests: its own CA
+// A small HTTPS server on 127.0.0.1 for the promo fetch tests: its own CA
 // and certificate made at start, canned responses by path, and a log of the
 // requests it served. One thread, one connection at a time, each closed
 // after its response; every socket wait is bounded.

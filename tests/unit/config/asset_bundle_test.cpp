@@ -1,6 +1,5 @@
 #include "asset_bundle.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +22,6 @@ TEST(AssetBundle, HoldsTheFiveFilesOfTheBuiltPage) {
   for (auto [prefix, suffix] : {std::pair{"/index.html", ""}, {"/assets/index-", ".js"}, {"/assets/index-", ".css"},
                                 {"/assets/brandlogo-", ".png"}, {"/assets/vexaicon-64-", ".png"}})
     EXPECT_FALSE(key_ending(bundle, prefix, suffix).empty()) << prefix << "*" << suffix;
-  EXPECT_TRUE(bundle.page_hashes.empty());
 }
 
 TEST(AssetBundle, RootAndIndexAnswerWithTheShell) {
@@ -75,29 +73,10 @@ TEST(AssetBundle, ServesEachKindWithItsContentType) {
   EXPECT_EQ((*icon)[23], 64);
 }
 
-TEST(AssetBundle, ModuleHashIsTheDigestOfTheDecodedModule) {
-  const AssetBundle bundle = make_asset_bundle();
-  const auto module = asset_lookup(bundle, key_ending(bundle, "/assets/index-", ".js"));
-  ASSERT_TRUE(module);
-  GChecksum *sum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(sum, module->data(), module->size());
-  guint8 digest[32];
-  gsize len = sizeof digest;
-  g_checksum_get_digest(sum, digest, &len);
-  g_checksum_free(sum);
-  gchar *b64 = g_base64_encode(digest, len);
-  const std::string expected = std::string("'sha256-") + b64 + "'";
-  g_free(b64);
-  ASSERT_EQ(bundle.global_hashes.size(), 1u);
-  EXPECT_EQ(bundle.global_hashes[0].kind, CspHash::Kind::script);
-  EXPECT_EQ(bundle.global_hashes[0].value, expected);
-  EXPECT_EQ(expected.size(), 53u);
-}
-
 TEST(AssetBundle, UndecodableStreamGivesNothing) {
   static const unsigned char junk[] = {0xff, 0xff, 0xff, 0xff};
   const EmbeddedAsset broken[] = {{"/index.html", junk}};
-  const AssetBundle bundle{broken, {}, {}};
+  const AssetBundle bundle{broken};
   EXPECT_FALSE(asset_lookup(bundle, "/index.html"));
   EXPECT_FALSE(serve_app_asset(bundle, "/"));
 }

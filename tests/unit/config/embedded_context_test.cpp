@@ -13,15 +13,15 @@ TEST(AppContext, GrantCoversThePageOperationsForBothWindowsOnly) {
   for (const char *label : {"launcher", "main"}) {
     for (const char *op : {"plugin:event|listen", "plugin:event|unlisten", "plugin:window|set_focus",
                            "plugin:window|close", "plugin:window|start_dragging",
-                           "plugin:window|internal_toggle_maximize", "plugin:window|scale_factor",
-                           "plugin:opener|open_url"})
+                           "plugin:window|internal_toggle_maximize", "plugin:opener|open_url"})
       EXPECT_TRUE(grant.allows(label, op)) << label << " " << op;
     for (const char *op : {"plugin:window|set_title", "plugin:window|maximize", "plugin:window|show",
-                           "plugin:opener|open_path", "tile_move"})
+                           "plugin:window|scale_factor", "plugin:window|set_size", "plugin:opener|open_path",
+                           "tile_move"})
       EXPECT_FALSE(grant.allows(label, op)) << label << " " << op;
   }
   EXPECT_FALSE(grant.allows("Main", "plugin:window|set_focus"));
-  EXPECT_FALSE(grant.allows("other", "plugin:window|scale_factor"));
+  EXPECT_FALSE(grant.allows("other", "plugin:window|set_focus"));
   for (const char *url : {"https://example.com/x", "http://a", "mailto:a@b", "tel:+100"})
     EXPECT_TRUE(grant.url_allowed(url)) << url;
   for (const char *url : {"file:///etc/passwd", "ftp://a", "/etc/passwd", "javascript:alert(1)", "HTTPS//x"})
@@ -38,7 +38,6 @@ TEST(AppContext, WindowDefinitionsLauncherThenMain) {
   EXPECT_TRUE(defs[0].center);
   EXPECT_FALSE(defs[0].resizable);
   EXPECT_FALSE(defs[0].decorations);
-  EXPECT_TRUE(defs[0].drag_drop_enabled);
   EXPECT_EQ(defs[1].label, "main");
   EXPECT_FALSE(defs[1].create);
   EXPECT_EQ(defs[1].width, 800);
@@ -46,7 +45,6 @@ TEST(AppContext, WindowDefinitionsLauncherThenMain) {
   EXPECT_TRUE(defs[1].transparent);
   EXPECT_FALSE(defs[1].visible);
   EXPECT_FALSE(defs[1].decorations);
-  EXPECT_FALSE(defs[1].shadow);
   EXPECT_EQ(app_identity().version, program_version);
 }
 

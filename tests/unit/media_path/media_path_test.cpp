@@ -98,11 +98,5 @@ TEST(MediaPathCandidates, ThePathItselfOnly) {
   EXPECT_TRUE(media_path_candidates("").empty());
 }
 
-TEST(PushUnique, SkipsEmptyAndRepeatedTexts) {
-  std::vector<std::string> list;
-  for (const char* text : {"/a", "", "/b", "/a", "/A", "/b"}) push_unique(list, text);
-  EXPECT_EQ(list, (std::vector<std::string>{"/a", "/b", "/A"}));
-}
-
 }  // namespace
 }  // namespace vexa

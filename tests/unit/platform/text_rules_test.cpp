@@ -17,14 +17,20 @@ TEST(UriList, LocalFilesInOrderWithEscapesDecoded) {
   EXPECT_TRUE(uri_list_to_paths("").empty());
 }
 
-TEST(Wildcard, StarMatchesAnyText) {
-  EXPECT_TRUE(wildcard_match("https://*", "https://"));
-  EXPECT_TRUE(wildcard_match("https://*", "https://a/b?c"));
-  EXPECT_FALSE(wildcard_match("https://*", "http://a"));
-  EXPECT_TRUE(wildcard_match("a*b*c", "axxbyyc"));
-  EXPECT_FALSE(wildcard_match("a*b*c", "axxbyy"));
-  EXPECT_TRUE(wildcard_match("*", ""));
-  EXPECT_FALSE(wildcard_match("mailto:*", "MAILTO:x"));
+TEST(UrlPatterns, StarMatchesAnyText) {
+  struct Case {
+    const char *pattern, *url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://*", "https://", true},     {"https://*", "https://a/b?c", true}, {"https://*", "http://a", false},
+      {"a*b*c", "axxbyyc", true},          {"a*b*c", "axxbyy", false},           {"*", "", true},
+      {"mailto:*", "MAILTO:x", false},
+  };
+  for (const Case &c : cases) {
+    const WindowCapability grant{.url_patterns = {c.pattern}};
+    EXPECT_EQ(grant.url_allowed(c.url), c.allowed) << c.pattern << " " << c.url;
+  }
 }
 
 TEST(EventName, LettersDigitsAndFourMarksOfAnyScriptPass) {

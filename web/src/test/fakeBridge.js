@@ -87,7 +87,6 @@ export function createFakeBridge({ label = 'main', answers = {} } = {}) {
       close: () => record('close'),
       startDragging: () => record('startDragging'),
       toggleMaximize: () => record('toggleMaximize'),
-      scaleFactor: () => Promise.resolve(1),
     },
     webview: {
       onDragDropEvent(handler) {

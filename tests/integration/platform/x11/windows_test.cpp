@@ -38,6 +38,13 @@ std::vector<Window> query_children(Display* dpy, Window parent) {  // bottom fir
     return out;
 }
 
+// The server knows the window (the display's trap drops the BadWindow of one
+// that is gone).
+bool exists(Display* dpy, Window w) {
+    XWindowAttributes wa;
+    return XGetWindowAttributes(dpy, w, &wa) != 0;
+}
+
 void set_class(Display* dpy, Window w, const char* cls) {
     XClassHint hint{const_cast<char*>("test"), const_cast<char*>(cls)};
     XSetClassHint(dpy, w, &hint);
@@ -79,7 +86,7 @@ TEST_F(WindowsTest, ChildrenComeTopFirstWithoutTheirSubtreesAndClassesReadBack) 
     EXPECT_EQ(window_class_name(display, c).value(), "");
 }
 
-TEST_F(WindowsTest, RaiseLowerAndRelativeRestackMatchTheServerStack) {
+TEST_F(WindowsTest, LowerAndLowerThenRaiseMatchTheServerStack) {
     Window a = make_window(dpy, parent, 0, 0, 10, 10);
     Window b = make_window(dpy, parent, 0, 0, 10, 10);
     Window c = make_window(dpy, parent, 0, 0, 10, 10);
@@ -88,10 +95,7 @@ TEST_F(WindowsTest, RaiseLowerAndRelativeRestackMatchTheServerStack) {
         std::vector<Window> bottom_first;
     };
     const std::vector<Step> steps = {
-        {[&] { return raise_window(display, a); }, {b, c, a}},
-        {[&] { return lower_window(display, c); }, {c, b, a}},
-        {[&] { return stack_above(display, c, b); }, {b, c, a}},
-        {[&] { return stack_below(display, a, b); }, {a, b, c}},
+        {[&] { return lower_window(display, c); }, {c, a, b}},
         {[&] { return lower_then_raise(display, std::vector<WindowId>{b, a}, std::vector<WindowId>{c, b}); },
          {a, c, b}},
     };
@@ -99,11 +103,6 @@ TEST_F(WindowsTest, RaiseLowerAndRelativeRestackMatchTheServerStack) {
         ASSERT_TRUE(step.op());
         EXPECT_EQ(query_children(dpy, parent), step.bottom_first);
     }
-    Window other_parent = make_window(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10);
-    auto mismatch = stack_above(display, a, other_parent);
-    ASSERT_FALSE(mismatch);
-    EXPECT_EQ(mismatch.error().text, "BadMatch (invalid parameter attributes) (0x00000008)");
-    XDestroyWindow(dpy, other_parent);
 }
 
 TEST_F(WindowsTest, ChildSurfaceIsCreatedUnmappedWithClassAndNameAndGoesWithItsHandle) {
@@ -130,21 +129,18 @@ TEST_F(WindowsTest, ChildSurfaceIsCreatedUnmappedWithClassAndNameAndGoesWithItsH
     ASSERT_TRUE(move_resize_window(display, id, 5, 6, 7, 8));
     XGetWindowAttributes(dpy, id, &wa);
     EXPECT_EQ(std::tuple(wa.x, wa.y, wa.width, wa.height), std::tuple(5, 6, 7, 8));
-    ASSERT_TRUE(hide_window(display, id));
-    XGetWindowAttributes(dpy, id, &wa);
-    EXPECT_EQ(wa.map_state, IsUnmapped);
 
-    EXPECT_TRUE(is_window(display, id));
+    EXPECT_TRUE(exists(dpy, id));
     surface->reset();
     EXPECT_FALSE(*surface);
-    EXPECT_FALSE(is_window(display, id));
+    EXPECT_FALSE(exists(dpy, id));
     surface->reset();  // nothing left to do
 
     {
         auto scoped = create_child_surface(display, parent, {0, 0, 10, 10}, child_surface_class, "n");
         ASSERT_TRUE(scoped);
         ChildSurface moved = std::move(*scoped);
-        EXPECT_TRUE(is_window(display, moved.id()));
+        EXPECT_TRUE(exists(dpy, moved.id()));
         EXPECT_EQ(query_children(dpy, parent).size(), 1u);
     }
     EXPECT_TRUE(query_children(dpy, parent).empty());
@@ -162,22 +158,17 @@ TEST_F(WindowsTest, OutOfRangeGeometryIsClampedInsteadOfWrapped) {
     EXPECT_EQ(std::tuple(wa.x, wa.y, wa.width, wa.height), std::tuple(32767, -32768, 1, 32767));
 }
 
-TEST_F(WindowsTest, InputTransparencyIsAnEmptyInputShapeAndReadsBack) {
+TEST_F(WindowsTest, InputTransparencyIsAnEmptyInputShape) {
     Window child = make_window(dpy, parent, 0, 0, 50, 40);
-    for (Window w : {child, parent}) {  // a child surface and a toplevel alike
-        for (bool on : {true, false, true, false}) {
-            ASSERT_TRUE(set_input_transparent(display, w, on));
+    for (bool on : {true, false, true, false}) {
+        ASSERT_TRUE(set_input_transparent(display, std::vector<WindowId>{child, parent}, on));
+        for (Window w : {child, parent}) {  // a child surface and a toplevel alike
             int count = -1, ordering = 0;
             XRectangle* rects = XShapeGetRectangles(dpy, w, ShapeInput, &count, &ordering);
             EXPECT_EQ(count, on ? 0 : 1);
             if (rects) XFree(rects);
-            EXPECT_EQ(is_input_transparent(display, w).value(), on);
         }
     }
-    // A partial input region is not transparency.
-    XRectangle half{0, 0, 25, 40};
-    XShapeCombineRectangles(dpy, child, ShapeInput, 0, 0, &half, 1, ShapeSet, Unsorted);
-    EXPECT_FALSE(is_input_transparent(display, child).value());
 }
 
 TEST_F(WindowsTest, OperationsOnAMissingWindowReportTheXErrorAndSpareTheProcessHandler) {
@@ -199,19 +190,14 @@ TEST_F(WindowsTest, OperationsOnAMissingWindowReportTheXErrorAndSpareTheProcessH
         return result.error();
     };
     const std::vector<Case> cases = {
-        {"raise", [&] { return error_of(raise_window(display, gone)); }, bad_window},
         {"lower", [&] { return error_of(lower_window(display, gone)); }, bad_window},
         {"move", [&] { return error_of(move_resize_window(display, gone, 0, 0, 5, 5)); }, bad_window},
         {"show", [&] { return error_of(show_window(display, gone)); }, bad_window},
-        {"hide", [&] { return error_of(hide_window(display, gone)); }, bad_window},
-        {"destroy", [&] { return error_of(destroy_window(display, gone)); }, bad_window},
-        {"shape", [&] { return error_of(set_input_transparent(display, gone, true)); }, bad_window},
         {"lower and raise", [&] { return error_of(lower_then_raise(display, std::vector<WindowId>{gone}, {})); },
          bad_window},
         {"hide all", [&] { return error_of(hide_windows(display, std::vector<WindowId>{gone}, true)); }, bad_window},
         {"shape all", [&] { return error_of(set_input_transparent(display, std::vector<WindowId>{gone}, true)); },
          bad_window},
-        {"shape read", [&] { return error_of(is_input_transparent(display, gone)); }, bad_window},
         {"class", [&] { return error_of(window_class_name(display, gone)); }, bad_window},
         {"tree", [&] { return error_of(child_windows(display, gone)); }, bad_window},
         {"pid", [&] { return error_of(window_pid(display, gone)); }, bad_window},
@@ -223,10 +209,6 @@ TEST_F(WindowsTest, OperationsOnAMissingWindowReportTheXErrorAndSpareTheProcessH
         ASSERT_TRUE(error) << c.what;
         EXPECT_EQ(error->text, c.text) << c.what;
     }
-    EXPECT_FALSE(is_window(display, gone));
-    EXPECT_FALSE(is_window(display, 0));
-    EXPECT_TRUE(is_window(display, parent));
-
     // Errors outside an operation are dropped as well, never passed on.
     XMapWindow(dpy, gone);
     XSync(dpy, False);

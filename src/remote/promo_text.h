@@ -1,5 +1,5 @@
 #pragma once
-// Turning the bytes of the notice's text response into its text.
+// Turning the bytes of the promo's text response into its text.
 
 #include <string>
 #include <string_view>
@@ -9,6 +9,6 @@ namespace vexa {
 // The body read as UTF-8, each invalid sequence (its longest valid-looking
 // prefix, at least one byte) replaced by U+FFFD; no charset from the
 // response is applied. Then every CR LF becomes LF; a CR on its own stays.
-std::string notice_text(std::string_view body);
+std::string promo_text(std::string_view body);
 
 }  // namespace vexa

@@ -1,10 +1,10 @@
-#include "notice_text.h"
+#include "promo_text.h"
 
 #include "text/utf8_lossy.h"
 
 namespace vexa {
 
-std::string notice_text(std::string_view body) {
+std::string promo_text(std::string_view body) {
   const std::string text = utf8_lossy(body);
   std::string out;
   out.reserve(text.size());
