@@ -1,12 +1,24 @@
 #include "solo/solo_options.h"
 
+#include <glib.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
-#include "solo/solo_env.h"
-
 namespace vexa {
+namespace {
+
+// The value of environment variable `name`, or nothing when it is absent or
+// not valid UTF-8 (libmpv takes its option texts as UTF-8).
+std::optional<std::string> read_env_text(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || !g_utf8_validate(value, -1, nullptr)) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
 
 std::string solo_script_options(bool emergency_stop) {
   return std::string("vexa-emergency=") + (emergency_stop ? "yes" : "no") +
