@@ -212,7 +212,7 @@ namespace {
   // to catch up with the page, not match it at one instant. A part that
   // never reaches the screen fails every look.
   if (test_support::wait_until([&] { return static_cast<bool>(compare_once(window, x, check, false)); },
-                               std::chrono::seconds(15)))
+                               test_support::kPatience))
     return ::testing::AssertionSuccess();
   return compare_once(window, x, check, true);
 }
