@@ -1,7 +1,18 @@
 // A drag source for the end-to-end tests, in a process of its own as a file
 // manager would be: a 120 x 120 window at X, Y that offers the given URIs as
-// text/uri-list. It prints "ready" once mapped and ends when its drag is over.
+// text/uri-list. It ends when its drag is over.
 // Usage: vexa_e2e_drag_source X Y URI...
+//
+// It tells its stages on standard output, one word a line, so the hand that
+// drags can wait for each instead of guessing how long the other side takes:
+//   ready     its window is mapped
+//   begun     the drag has started (the pointer went past GTK's threshold)
+//   accepted  the window under the pointer answered that it takes the drop
+//   refused   ... answered that it does not
+//   failed    the drop did not happen
+//   ended     the drag is over
+// A release before the target has answered cancels the drag, so the hand
+// waits for "accepted" before it lets go.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -11,14 +22,49 @@
 namespace {
 
 std::vector<gchar *> uris;
+GdkDragAction told_action = static_cast<GdkDragAction>(0);
+bool told_any = false;
+
+void say(const char *word) {
+  std::puts(word);
+  std::fflush(stdout);
+}
 
 void on_drag_data_get(GtkWidget *, GdkDragContext *, GtkSelectionData *data, guint, guint, gpointer) {
   gtk_selection_data_set_uris(data, uris.data());
 }
 
+// The target's answers reach the context as its selected action; each
+// change of it is told.
+gboolean watch_answer(gpointer data) {
+  auto *context = static_cast<GdkDragContext *>(data);
+  if (!gdk_drag_context_get_dest_window(context)) return G_SOURCE_CONTINUE;
+  const GdkDragAction action = gdk_drag_context_get_selected_action(context);
+  if (!told_any || action != told_action) {
+    told_any = true;
+    told_action = action;
+    say(action != 0 ? "accepted" : "refused");
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+void on_drag_begin(GtkWidget *, GdkDragContext *context, gpointer) {
+  say("begun");
+  g_timeout_add_full(G_PRIORITY_DEFAULT, 10, watch_answer, g_object_ref(context), g_object_unref);
+}
+
+gboolean on_drag_failed(GtkWidget *, GdkDragContext *, GtkDragResult, gpointer) {
+  say("failed");
+  return FALSE;
+}
+
+void on_drag_end(GtkWidget *, GdkDragContext *, gpointer) {
+  say("ended");
+  gtk_main_quit();
+}
+
 gboolean on_mapped(GtkWidget *, GdkEvent *, gpointer) {
-  std::puts("ready");
-  std::fflush(stdout);
+  say("ready");
   return FALSE;
 }
 
@@ -42,12 +88,13 @@ int main(int argc, char **argv) {
   static const GtkTargetEntry targets[] = {{const_cast<gchar *>("text/uri-list"), 0, 0}};
   gtk_drag_source_set(box, GDK_BUTTON1_MASK, targets, 1, GDK_ACTION_COPY);
   g_signal_connect(box, "drag-data-get", G_CALLBACK(on_drag_data_get), nullptr);
-  g_signal_connect(box, "drag-end", G_CALLBACK(+[](GtkWidget *, GdkDragContext *, gpointer) { gtk_main_quit(); }),
-                   nullptr);
+  g_signal_connect(box, "drag-begin", G_CALLBACK(on_drag_begin), nullptr);
+  g_signal_connect(box, "drag-failed", G_CALLBACK(on_drag_failed), nullptr);
+  g_signal_connect(box, "drag-end", G_CALLBACK(on_drag_end), nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   // A drag that never comes must not leave the helper behind.
-  g_timeout_add_seconds(120, +[](gpointer) -> gboolean {
+  g_timeout_add_seconds(300, +[](gpointer) -> gboolean {
     gtk_main_quit();
     return G_SOURCE_REMOVE;
   }, nullptr);

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,12 +30,20 @@ class DragSource {
   bool ready() const { return ready_; }
   // Drags from the source's centre to (to_x, to_y) and drops there; with
   // `via`, the hand passes those points on its way and rests a moment at
-  // the end before it lets go.
-  bool drop_at(int to_x, int to_y, const std::vector<std::pair<int, int>> &via = {}) const;
+  // the end before it lets go. It lets go once the target has answered that
+  // it takes the drop, and returns whether the drop was made.
+  bool drop_at(int to_x, int to_y, const std::vector<std::pair<int, int>> &via = {});
 
  private:
+  // Reads what the source says until it says `word` (true), or ends, fails
+  // or keeps quiet past `limit` (false).
+  bool hear(const std::string &word, std::chrono::milliseconds limit);
+
   int x_, y_;
   pid_t pid_ = -1;
+  int said_ = -1;  // the read end of the source's standard output
+  std::string pending_;
+  std::string last_;  // the last word heard
   bool ready_ = false;
 };
 
