@@ -1,6 +1,7 @@
 #include "x_input.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdlib>
 
@@ -33,6 +34,24 @@ std::string shell_quoted(const std::string &arg) {
 bool xdotool(const std::string &args) {
   stop_key_repeat();
   return std::system(("xdotool " + args).c_str()) == 0;
+}
+
+bool double_click(int x, int y) {
+  stop_key_repeat();
+  Display *display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  bool done = XTestQueryExtension(display, &event_base, &error_base, &major, &minor);
+  if (done) {
+    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+    for (int click = 0; click < 2; ++click) {
+      XTestFakeButtonEvent(display, 1, True, CurrentTime);
+      XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    }
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+  return done;
 }
 
 bool xdotool(std::initializer_list<std::string> args) {

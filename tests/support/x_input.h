@@ -13,4 +13,11 @@ bool xdotool(const std::string &args);
 // The same with each argument taken as it is: xdotool({"type", text}).
 bool xdotool(std::initializer_list<std::string> args);
 
+// Moves to (x, y) and clicks button 1 twice. The four button events go to
+// the server in one request batch, so it stamps them within a millisecond:
+// a busy server that took its time between two separately sent clicks would
+// stamp them further apart than any double click, and the page would rightly
+// see two single clicks.
+bool double_click(int x, int y);
+
 }  // namespace vexa::test_support

@@ -184,12 +184,11 @@ void scenario(App app) {
 
   // A double click on the picture fills the screen; another one brings the
   // tile back where it was.
-  const std::string double_click = "mousemove " + point(resized.x + resized.width / 2, resized.y + resized.height / 2) +
-                                   " sleep 0.2 click --repeat 2 --delay 120 1 sleep 0.3 mousemove_relative 5 5";
-  ASSERT_TRUE(xdotool(double_click));
+  const int cx = resized.x + resized.width / 2, cy = resized.y + resized.height / 2;
+  ASSERT_TRUE(test_support::double_click(cx, cy));
   EXPECT_TRUE(tile_shows(*main, x, overlay, {0, 0, screen_w, screen_h}));
   EXPECT_TRUE(has_class(page_tiles(*main)[0], "expanded"));
-  ASSERT_TRUE(xdotool(double_click));
+  ASSERT_TRUE(test_support::double_click(cx, cy));
   EXPECT_TRUE(tile_shows(*main, x, overlay, resized));
   EXPECT_FALSE(has_class(page_tiles(*main)[0], "expanded"));
 

@@ -269,8 +269,8 @@ TEST(PageInTheWebview, NoKeyButtonOrScriptReloadsThePage) {
 }
 
 // A double click while the page is busy after the first click: the two
-// clicks came 120 ms apart, so the tile fills the screen; another one puts
-// it back.
+// clicks came together, so the tile fills the screen; another one puts it
+// back.
 TEST(PageInTheWebview, ADoubleClickOnABusyPageFillsTheScreenWithTheTile) {
   e2e::run_on_overlay([](Overlay &o) {
     Window main = *o.page;
@@ -284,12 +284,11 @@ TEST(PageInTheWebview, ADoubleClickOnABusyPageFillsTheScreenWithTheTile) {
         while (performance.now() < end) {}
       });
       return null;)");
-    const std::string double_click = "mousemove " + point(tile->x + tile->width / 2, tile->y + tile->height / 2) +
-                                     " sleep 0.2 click --repeat 2 --delay 120 1 sleep 0.3 mousemove_relative 5 5";
-    ASSERT_TRUE(xdotool(double_click));
+    const int cx = tile->x + tile->width / 2, cy = tile->y + tile->height / 2;
+    ASSERT_TRUE(test_support::double_click(cx, cy));
     EXPECT_TRUE(wait_until([&] { return only_tile_rect(main) == Rect{0, 0, o.screen_w, o.screen_h}; }, kLong))
         << page_tiles(main);
-    ASSERT_TRUE(xdotool(double_click));
+    ASSERT_TRUE(test_support::double_click(cx, cy));
     ASSERT_TRUE(wait_until([&] { return only_tile_rect(main) == tile; }, kLong)) << page_tiles(main);
     close_the_tile(main);
   });

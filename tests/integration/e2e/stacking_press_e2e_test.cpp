@@ -76,14 +76,13 @@ void scenario(App app) {
   // it; a double click where green is still seen brings it back to its place,
   // on top (the native side activates a tile it expands or collapses), and it
   // takes the press where it lies over the new tile.
-  const std::string double_click = " sleep 0.2 click --repeat 2 --delay 120 1 sleep 0.3 mousemove_relative 5 5";
-  ASSERT_TRUE(xdotool("mousemove " + point(1200, 700) + double_click));
+  ASSERT_TRUE(test_support::double_click(1200, 700));
   const Rect screen{0, 0, DisplayWidth(x.get(), DefaultScreen(x.get())), DisplayHeight(x.get(), DefaultScreen(x.get()))};
   ASSERT_TRUE(one_order({screen, *blue, *third})) << order_text();
   const auto fourth = e2e::drop_tile(*main, fixture("blue.mkv"), 1100, 750, 4);
   ASSERT_TRUE(fourth);
   ASSERT_TRUE(one_order({*fourth, screen, *blue, *third})) << order_text();
-  ASSERT_TRUE(xdotool("mousemove " + point(300, 900) + double_click));
+  ASSERT_TRUE(test_support::double_click(300, 900));
   ASSERT_TRUE(one_order({*green, *fourth, *blue, *third})) << order_text();
   EXPECT_EQ(e2e::active_tile(*main), 1);
   const int gx = 1000, gy = 650;  // in green's picture and in the fourth tile's
