@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one command under its own Xvfb server (and xcompmgr when VEXA_X_COMPOSITOR=1,
 # the openbox window manager when VEXA_X_WINDOW_MANAGER=1), so that tests can run
-# side by side without sharing grabs, focus or windows.
+# side by side without sharing grabs, focus or windows; and with folders of its
+# own for what it keeps (private_dirs.sh).
 set -euo pipefail
 geometry=${VEXA_X_GEOMETRY:-1920x1080x24}
 fdfile=$(mktemp)
@@ -57,4 +58,4 @@ if command -v dbus-daemon >/dev/null 2>&1 && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}
   bus_pid=$(sed -n 2p <<<"$bus")
   export DBUS_SESSION_BUS_ADDRESS
 fi
-"$@"
+"$(dirname "$0")/private_dirs.sh" "$@"
