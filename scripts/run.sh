@@ -3,5 +3,6 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
-"$here/scripts/build.sh"
+# The program alone: a build that also holds the tests keeps them as they are.
+VEXA_BUILD_TARGET=vexaplayerqzv "$here/scripts/build.sh"
 exec "${BUILD_DIR:-$here/build}/src/vexaplayerqzv" "$@"
