@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vexa {
@@ -98,7 +99,10 @@ void many_tiles_scenario(Overlay &o) {
     DragSource source(40, screen_h - 200, std::vector<std::string>(12, uri));
     ASSERT_TRUE(source.ready() && source.drop_at(1300, 300));
   }
-  ASSERT_TRUE(wait_until([&] { return tile_rects(*main).size() == 12 && surface_count(x, overlay) == 12; }, kLong))
+  // The tiles come one by one: waited for as long as they keep coming.
+  ASSERT_TRUE(test_support::wait_while_progressing(
+      [&] { return tile_rects(*main).size() == 12 && surface_count(x, overlay) == 12; },
+      [&] { return std::pair(tile_rects(*main).size(), surface_count(x, overlay)); }, kLong))
       << page_tiles(*main);
 
   struct Drop {

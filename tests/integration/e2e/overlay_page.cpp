@@ -44,6 +44,26 @@ bool click_element(platform::Window page, const std::string &selector, int butto
                  " sleep 0.2 click " + std::to_string(button));
 }
 
+bool press_hook_key(platform::Window page, const std::string &key, const std::function<bool()> &acted) {
+  // Counts the keys that reach the page: those the hook let pass.
+  auto passed = [&] {
+    const json n = page_script(page, R"(if (window.__keysPassed === undefined) {
+        window.__keysPassed = 0;
+        window.addEventListener('keydown', () => { window.__keysPassed += 1; }, true);
+      }
+      return window.__keysPassed;)");
+    return n.is_number() ? n.get<int>() : -1;
+  };
+  for (;;) {
+    const int before = passed();
+    if (before < 0 || !xdotool("key " + key)) return false;
+    bool reached_page = false;
+    const bool settled = test_support::wait_until([&] { return acted() || (reached_page = passed() > before); });
+    if (!settled) return false;
+    if (!reached_page || acted()) return acted();
+  }
+}
+
 json page_tiles(platform::Window page) {
   return page_script(page, R"(
     return [...document.querySelectorAll('.video-tile')].map((t) => {

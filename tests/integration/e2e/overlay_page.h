@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -39,6 +40,13 @@ std::string point(int x, int y);
 // and clicks `button` there (real input); false when there is no such
 // element or the click failed.
 bool click_element(platform::Window page, const std::string &selector, int button = 1);
+
+// Presses `key` (an xdotool key name) for the overlay's keyboard hook, which
+// acts on it (pausing, seeking), until `acted` holds. The hook lets a key
+// pass to the page when its verdict is late (the main thread never waits
+// longer for it); a key that reached the page did nothing, and is pressed
+// again. False when `acted` did not come about.
+bool press_hook_key(platform::Window page, const std::string &key, const std::function<bool()> &acted);
 
 // The page's tile frames: their placement (inline style) and what they show:
 // [{rect, classes, barShown, play, time}].

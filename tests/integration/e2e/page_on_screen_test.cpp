@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexa {
@@ -130,9 +131,11 @@ void tiles_scenario(const XConnection &x, Window main, ::Window overlay, int cou
 
   const std::vector<std::string> files(count, VEXA_FIXTURES_DIR "/long_video.mkv");
   drop_files(x, files, 1100, 500);
-  ASSERT_TRUE(wait_until([&] {
-    return tile_count(main) == count && surface_rects(x, overlay).size() == static_cast<std::size_t>(count);
-  }, kLong)) << tile_count(main) << " tiles";
+  // The tiles come one by one: waited for as long as they keep coming.
+  ASSERT_TRUE(test_support::wait_while_progressing(
+      [&] { return tile_count(main) == count && surface_rects(x, overlay).size() == static_cast<std::size_t>(count); },
+      [&] { return std::pair(tile_count(main), surface_rects(x, overlay).size()); }, kLong))
+      << tile_count(main) << " tiles";
   const auto parts = with_tiles({".movie-left-panel"});
   watch_playback(main, x, overlay, parts, "playing");
 
@@ -154,10 +157,9 @@ void tiles_scenario(const XConnection &x, Window main, ::Window overlay, int cou
   watch_playback(main, x, overlay, parts, "resized");
 
   // Paused with Space: nothing on the page moves any more.
-  ASSERT_TRUE(xdotool("key space"));
-  ASSERT_TRUE(wait_until([&] {
+  ASSERT_TRUE(e2e::press_hook_key(main, "space", [&] {
     return page_script(main, "return document.querySelector('.video-tile.active .ctrl-btn')?.textContent;") == "▶";
-  }, kLong));
+  }));
   EXPECT_TRUE(overlay_on_screen(main, x, overlay, parts)) << "paused";
 }
 

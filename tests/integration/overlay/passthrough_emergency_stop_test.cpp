@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,11 +69,14 @@ void scenario(App app, std::atomic<bool> &reached_end) {
         [&] { return create_tile(*manager, id, fixture(file), 20 + 600 * (i % 3), 20 + 500 * (i / 3), 480, 300); });
     ASSERT_TRUE(created) << created.error().text();
   }
-  EXPECT_TRUE(wait_until([&] {
-    return test_support::page_script(*main, "const p = Object.values(window.__positions);"
-                                            " return p.length === " + std::to_string(kTiles) +
-                                                " && p.every((v) => v > 0);") == true;
-  }, kLong)) << test_support::page_script(*main, "return window.__positions;");
+  // They start one by one: waited for as long as they keep starting.
+  auto playing = [&] {
+    const json n =
+        test_support::page_script(*main, "return Object.values(window.__positions).filter((v) => v > 0).length;");
+    return n.is_number() ? n.get<int>() : -1;
+  };
+  EXPECT_TRUE(test_support::wait_while_progressing([&] { return playing() == kTiles; }, playing, kLong))
+      << test_support::page_script(*main, "return window.__positions;");
   const std::vector<::Window> surfaces = tile_surfaces(x, overlay);
   ASSERT_EQ(surfaces.size(), static_cast<std::size_t>(kTiles));
   // Each player renders into a window of its own inside its surface, which
@@ -91,15 +96,16 @@ void scenario(App app, std::atomic<bool> &reached_end) {
       << "click-through keeps the tiles";
 
   reached_end = true;
+  const auto pressed = std::chrono::steady_clock::now();
   ASSERT_TRUE(passthrough_overlay_test::xdotool("key Escape"));
-  ASSERT_TRUE(wait_until(platform::event_loop_gone, kLong)) << "ESC did not end the application";
-  EXPECT_TRUE(manager->tile_map.lock()->empty());
-  EXPECT_TRUE(manager->z_order.lock()->empty());
 
   // The order in which the server saw it: every surface unmapped before any
-  // video window inside one is destroyed, and before any surface is.
+  // video window inside one is destroyed, and before any surface is. The
+  // events are read while the application leaves, so that the moment the
+  // overlay goes is seen no earlier than it came.
   std::set<::Window> unmapped, destroyed;
-  bool released_before_unmapped = false, overlay_went_first = false;
+  bool released_before_unmapped = false;
+  std::optional<std::chrono::steady_clock::duration> overlay_went_first;
   EXPECT_TRUE(wait_until([&] {
     XSync(x.get(), False);
     while (XPending(x.get())) {
@@ -115,13 +121,19 @@ void scenario(App app, std::atomic<bool> &reached_end) {
         destroyed.insert(e.xdestroywindow.window);
       const bool overlay_going = (e.type == UnmapNotify && e.xunmap.window == overlay) ||
                                  (e.type == DestroyNotify && e.xdestroywindow.window == overlay);
-      if (overlay_going && destroyed.size() < surfaces.size()) overlay_went_first = true;
+      if (overlay_going && destroyed.size() < surfaces.size() && !overlay_went_first)
+        overlay_went_first = std::chrono::steady_clock::now() - pressed;
     }
-    return destroyed.size() == surfaces.size();
+    return destroyed.size() == surfaces.size() && platform::event_loop_gone();
   }, kLong)) << destroyed.size() << " of the tile surfaces destroyed";
+  EXPECT_TRUE(manager->tile_map.lock()->empty());
+  EXPECT_TRUE(manager->z_order.lock()->empty());
   EXPECT_EQ(unmapped.size(), surfaces.size());
   EXPECT_FALSE(released_before_unmapped) << "a player let go of its surface before every surface was unmapped";
-  EXPECT_FALSE(overlay_went_first) << "the overlay went before its tiles";
+  // A player still letting go after the leaving's limit keeps its hidden
+  // surface until the process ends; only then may the overlay go first.
+  if (overlay_went_first)
+    EXPECT_GE(*overlay_went_first, kLeavingReleaseLimit) << "the overlay went before its tiles without waiting for them";
 }
 
 TEST(PassthroughEmergencyStop, EscEndsTheApplicationAfterDestroyingTheTiles) {
