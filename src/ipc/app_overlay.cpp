@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "events.h"
+#include "event_messages.h"
 
 namespace vexa {
 namespace {

@@ -12,9 +12,6 @@ bool app_is_foreground(const Overlay& overlay_state, x11::XDisplay& display, x11
   if (overlay_state.dialog_open.load()) return false;
   auto fg = x11::foreground_window(display);
   if (overlay == 0 || !fg || *fg == 0) return false;
-  if (auto cls = x11::window_class_name(display, *fg)) {
-    if (*cls == "#32770" || *cls == "#32768") return false;
-  }
   if (*fg == overlay) return true;
   if (auto child = x11::is_child(display, overlay, *fg); child && *child) return true;
   if (auto top = x11::root_ancestor(display, *fg); top && *top == overlay) return true;

@@ -9,11 +9,13 @@
 namespace vexa {
 
 // In this order: false while the file dialog is open (dialog_open); false
-// when the overlay is not open or there is no foreground window; false for the
-// system dialog and menu classes "#32770" and "#32768"; true when the
+// when the overlay is not open or there is no foreground window; true when the
 // foreground window is the overlay, lies inside it, or has the overlay as its
 // top-level ancestor; otherwise true exactly when its _NET_WM_PID is this
 // process (so the launcher counts too). A failed X query counts as "no".
+// X has no system dialog or menu classes to pass over: our own file dialog is
+// covered by dialog_open, and menus are override-redirect popups that never
+// become the active window.
 // Uses the calling thread's own X connection; false when there is none.
 bool app_is_foreground(const Overlay& overlay);
 

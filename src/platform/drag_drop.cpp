@@ -3,7 +3,6 @@
 #include "detail/app_core.h"
 #include "detail/events.h"
 #include "page_path.h"
-#include "uri_list.h"
 
 #include <nlohmann/json.hpp>
 
@@ -139,6 +138,23 @@ void on_data(GtkWidget *widget, GdkDragContext *context, gint, gint, GtkSelectio
 void on_destroy(GtkWidget *, gpointer data) { cancel_pending_leave(*static_cast<WindowHost *>(data)); }
 
 }  // namespace
+
+std::vector<std::string> uri_list_to_paths(std::string_view uri_list) {
+  std::vector<std::string> paths;
+  while (!uri_list.empty()) {
+    const auto end = uri_list.find('\n');
+    std::string_view line = uri_list.substr(0, end);
+    uri_list = end == std::string_view::npos ? std::string_view{} : uri_list.substr(end + 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\0')) line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    const std::string uri(line);
+    if (gchar *path = g_filename_from_uri(uri.c_str(), nullptr, nullptr)) {
+      paths.emplace_back(path);
+      g_free(path);
+    }
+  }
+  return paths;
+}
 
 void install_drag_drop(WindowHost &host) {
   GtkWidget *view = GTK_WIDGET(host.webview);

@@ -2,6 +2,8 @@
 
 #include "event_loop.h"
 
+#include <glib.h>
+
 #include <nlohmann/json.hpp>
 
 #include "detail/str_cat.h"
@@ -9,6 +11,15 @@
 #include <vector>
 
 namespace vexa::platform::detail {
+
+bool is_valid_event_name(std::string_view name) {
+  if (!g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) return false;
+  for (const char *p = name.data(); p < name.data() + name.size(); p = g_utf8_next_char(p)) {
+    const gunichar c = g_utf8_get_char(p);
+    if (!(g_unichar_isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_')) return false;
+  }
+  return true;
+}
 
 void subscribe(AppCore &core, std::string_view label, std::string_view event, std::uint64_t id) {
   std::lock_guard lock(core.subscriptions_mutex);

@@ -1,6 +1,6 @@
 #include "detail/reply_slot.h"
 #include "event_loop.h"
-#include "invocation.h"
+#include "responder.h"
 
 #include "detail/str_cat.h"
 

@@ -13,7 +13,7 @@
 
 #include "overlay/overlay.h"
 #include "platform/app.h"
-#include "platform/invocation.h"
+#include "platform/responder.h"
 
 namespace vexa {
 

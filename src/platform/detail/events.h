@@ -2,7 +2,6 @@
 #pragma once
 
 #include "detail/app_core.h"
-#include "event_name.h"
 
 #include <cstdint>
 #include <expected>
@@ -11,6 +10,11 @@
 #include <string_view>
 
 namespace vexa::platform::detail {
+
+// The rule for event names that delivery keeps: letters and digits of any
+// script, '-', '/', ':' and '_'; the empty name passes, a name that is not
+// UTF-8 does not.
+bool is_valid_event_name(std::string_view name);
 
 void subscribe(AppCore &core, std::string_view label, std::string_view event, std::uint64_t id);
 void unsubscribe(AppCore &core, std::string_view label, std::string_view event, std::uint64_t id);

@@ -1,4 +1,4 @@
-#include "ipc/events.h"
+#include "ipc/event_messages.h"
 
 #include <gtest/gtest.h>
 
