@@ -8,6 +8,7 @@
 #include "ipc/app_overlay.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
+#include "mpv/mpv_player.h"
 #include "platform/event_loop.h"
 #include "tile/tile_lifecycle.h"
 #include "tile/tile_manager.h"
@@ -75,8 +76,19 @@ void scenario(App app, std::atomic<bool> &reached_end) {
         test_support::page_script(*main, "return Object.values(window.__positions).filter((v) => v > 0).length;");
     return n.is_number() ? n.get<int>() : -1;
   };
+  // What each player says of itself, should one not start.
+  auto players = [&] {
+    std::string text;
+    auto tiles = manager->tile_map.lock();
+    for (auto &[id, tile] : *tiles) {
+      text += "\n" + id + ":";
+      for (const char *name : {"time-pos", "core-idle", "pause", "current-ao", "audio-codec-name", "eof-reached"})
+        text += std::string(" ") + name + "=" + mpv_get_string(tile->mpv, name).value_or("-");
+    }
+    return text;
+  };
   EXPECT_TRUE(test_support::wait_while_progressing([&] { return playing() == kTiles; }, playing, kLong))
-      << test_support::page_script(*main, "return window.__positions;");
+      << test_support::page_script(*main, "return window.__positions;") << on_main_thread(players);
   const std::vector<::Window> surfaces = tile_surfaces(x, overlay);
   ASSERT_EQ(surfaces.size(), static_cast<std::size_t>(kTiles));
   // Each player renders into a window of its own inside its surface, which
