@@ -136,7 +136,7 @@ std::expected<OpeningTile, TileError> open_tile_surface(TileManager& manager, st
   // never covers the page.
   auto made = manager.host().create_surface(physical);
   if (!made) return std::unexpected(TileError::native(made.error()));
-  // Counted in creation before anything else may prune the overlay's children.
+  // Counted in creation at once, so that hiding and click-through reach it too.
   const x11::WindowId surface = made->id();
   OpeningTile tile{std::move(id), std::move(path), rect, OpeningMark(manager, surface), std::move(*made),
                    std::nullopt};
@@ -188,7 +188,6 @@ std::expected<CreatedTile, TileError> register_tile(TileManager& manager, Openin
   manager.z_order.lock()->push_back(tile.id);
 
   if (auto activated = activate_tile(manager, tile.id); !activated) return std::unexpected(activated.error());
-  prune_tile_surfaces(manager);
   return loaded;
 }
 
