@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <glib.h>
+#include <mpv/client.h>
 
 namespace vexa {
 namespace {
@@ -204,6 +205,11 @@ std::expected<void, LibmpvError> mpv_command_text(MpvPlayer& player, std::string
   argv.push_back(nullptr);
   if (int status = mpv_command(player.handle(), argv.data()); status != 0) return Unexpected(raw(status));
   return {};
+}
+
+void wait_for_shutdown(MpvPlayer& player) {
+  while (mpv_wait_event(player.handle(), -1.0)->event_id != MPV_EVENT_SHUTDOWN) {
+  }
 }
 
 }  // namespace vexa

@@ -13,9 +13,11 @@
 #include <variant>
 #include <vector>
 
-#include <mpv/client.h>
-
 #include "mpv_error.h"
+
+// libmpv's handle, known by name only: the libmpv API stays inside this
+// folder.
+struct mpv_handle;
 
 namespace vexa {
 
@@ -104,5 +106,9 @@ enum class MpvCommandReading {
 std::expected<void, LibmpvError> mpv_command_text(MpvPlayer& player, std::string_view name,
                                                   const std::vector<std::string>& args = {},
                                                   MpvCommandReading reading = MpvCommandReading::AsTyped);
+
+// Takes the player's events until libmpv shuts down (the player's window was
+// closed, or a "quit" came), however long that is.
+void wait_for_shutdown(MpvPlayer& player);
 
 }  // namespace vexa

@@ -55,8 +55,7 @@ int play(const ScriptFolder& folder, const SoloArgs& args) {
   if (args.path) {
     load(*player, *args.path);
   }
-  while (mpv_wait_event(player->handle(), -1.0)->event_id != MPV_EVENT_SHUTDOWN) {
-  }
+  wait_for_shutdown(*player);
   return 0;
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <mpv/client.h>
+
 #include "mpv/mpv_player.h"
 
 namespace vexa {
