@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "mpv/mpv_command.h"
 #include "mpv/mpv_player.h"
 #include "tile/tile_lifecycle.h"
 
@@ -35,7 +34,7 @@ int main(int argc, char** argv) {
   auto player = vexa::create_player();
   if (!player) return 1;
   if (!vexa::configure_tile_player(*player, window)) return 1;
-  if (!vexa::run_mpv_command_argv(player->handle(), {"loadfile", argv[5], "replace"})) return 1;
+  if (!vexa::mpv_command_text(*player, "loadfile", {argv[5], "replace"}, vexa::MpvCommandReading::Literal)) return 1;
   std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(argv[6])));
   const auto frame = vexa::mpv_get_int64(*player, "frame-drop-count");
   const auto decoder = vexa::mpv_get_int64(*player, "decoder-frame-drop-count");

@@ -33,7 +33,7 @@
 #include "page_script.h"
 #include "platform/event_loop.h"
 #include "platform/x11/child_surface.h"
-#include "mpv/mpv_command.h"
+#include "mpv/mpv_player.h"
 #include "mpv/mpv_tile_ops.h"
 #include "tile/tile_lifecycle.h"
 #include "tile/tile_manager.h"
@@ -181,7 +181,7 @@ double measure_bare_loadfile(const XConnection &x, const Box &box) {
       // Idle: initialised and waiting for a file.
       poll([&] { return vexa::mpv_get_flag(*player, "idle-active").value_or(false); });
       const auto start = Clock::now();
-      if (vexa::run_mpv_command_argv(player->handle(), {"loadfile", kClip, "replace"}) &&
+      if (vexa::mpv_command_text(*player, "loadfile", {kClip, "replace"}, vexa::MpvCommandReading::Literal) &&
           poll([&] { return shows_picture(x, window); }))
         took = ms_since(start);
     }

@@ -5,6 +5,7 @@
 # each other:
 #   text < platform/x11, media_path, remote < platform < mpv < tile
 #        < overlay, solo < ipc < app < the process entry (src itself)
+# libmpv's own headers (<mpv/...>) are included in mpv/ alone.
 set(rank_of_text 0)
 set(rank_of_platform/x11 1)
 set(rank_of_media_path 1)
@@ -40,6 +41,13 @@ foreach(source IN LISTS sources)
   if(NOT DEFINED rank_of_${mine})
     string(APPEND failures "\n  ${source}: folder ${mine} has no layer")
     continue()
+  endif()
+  if(NOT mine STREQUAL "mpv")
+    file(STRINGS "${source}" libmpv REGEX "^[ \t]*#[ \t]*include[ \t]*<mpv/")
+    if(libmpv)
+      file(RELATIVE_PATH rel "${SOURCE_DIR}" "${source}")
+      string(APPEND failures "\n  ${rel} (${mine}) includes libmpv's header outside mpv/")
+    endif()
   endif()
   file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)

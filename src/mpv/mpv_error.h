@@ -13,7 +13,7 @@ inline constexpr std::uint32_t kLinkedMpvClientApiVersion = 131074;
 
 // The failure of one libmpv call. text():
 //   VersionMismatch { linked: 131074, loaded: N }   client API major is not 2
-//   Null                                            no handle, or a NUL byte in a name/value/line
+//   Null                                            no handle, or a NUL byte in a name/value/word
 //   Raw(N)                                          libmpv returned status N (negative)
 //   InvalidUtf8                                     a text read from libmpv is not UTF-8
 struct LibmpvError {

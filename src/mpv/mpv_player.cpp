@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <glib.h>
+#include <mpv/client.h>
 
 namespace vexa {
 namespace {
@@ -182,16 +183,33 @@ std::expected<std::string, LibmpvError> mpv_get_string(MpvPlayer& player, std::s
 }
 
 std::expected<void, LibmpvError> mpv_command_text(MpvPlayer& player, std::string_view name,
-                                                  const std::vector<std::string>& args) {
-  std::string line(name);
-  for (const std::string& arg : args) {
-    line += ' ';
-    line += arg;
+                                                  const std::vector<std::string>& args, MpvCommandReading reading) {
+  // Every word is checked before anything is sent.
+  std::vector<std::string> words;
+  words.reserve(args.size() + 3);
+  if (reading == MpvCommandReading::AsTyped) {
+    words.emplace_back("osd-auto");
+    words.emplace_back("expand-properties");
   }
-  auto c_line = c_text(line);
-  if (!c_line) return Unexpected(c_line.error());
-  if (int status = mpv_command_string(player.handle(), c_line->c_str()); status != 0) return Unexpected(raw(status));
+  auto c_name = c_text(name);
+  if (!c_name) return Unexpected(c_name.error());
+  words.push_back(std::move(*c_name));
+  for (const std::string& arg : args) {
+    auto c_arg = c_text(arg);
+    if (!c_arg) return Unexpected(c_arg.error());
+    words.push_back(std::move(*c_arg));
+  }
+  std::vector<const char*> argv;
+  argv.reserve(words.size() + 1);
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  argv.push_back(nullptr);
+  if (int status = mpv_command(player.handle(), argv.data()); status != 0) return Unexpected(raw(status));
   return {};
+}
+
+void wait_for_shutdown(MpvPlayer& player) {
+  while (mpv_wait_event(player.handle(), -1.0)->event_id != MPV_EVENT_SHUTDOWN) {
+  }
 }
 
 }  // namespace vexa

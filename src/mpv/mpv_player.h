@@ -13,9 +13,11 @@
 #include <variant>
 #include <vector>
 
-#include <mpv/client.h>
-
 #include "mpv_error.h"
+
+// libmpv's handle, known by name only: the libmpv API stays inside this
+// folder.
+struct mpv_handle;
 
 namespace vexa {
 
@@ -87,9 +89,26 @@ std::expected<double, LibmpvError> mpv_get_double(MpvPlayer& player, std::string
 // mpv_free. Not UTF-8: InvalidUtf8.
 std::expected<std::string, LibmpvError> mpv_get_string(MpvPlayer& player, std::string_view name);
 
-// mpv_command_string with the line "name arg1 arg2 ..." (one blank between
-// words, no quoting: only fixed words and numbers are ever passed).
+// How libmpv reads a command, as the prefixes of an input.conf line say.
+enum class MpvCommandReading {
+  // As a command line is read (mpv_command_string): the command shows on the
+  // on-screen display as it is made to ("seek" its bar), and ${property} in
+  // its texts is expanded.
+  AsTyped,
+  // Literally, shown nowhere: for texts from outside, such as a path.
+  Literal,
+};
+
+// mpv_command with `name` and `args` as its words, each handed over whole (a
+// path may hold blanks). AsTyped puts the prefixes "osd-auto" and
+// "expand-properties" in front, which is how libmpv reads a command line;
+// Literal puts none.
 std::expected<void, LibmpvError> mpv_command_text(MpvPlayer& player, std::string_view name,
-                                                  const std::vector<std::string>& args = {});
+                                                  const std::vector<std::string>& args = {},
+                                                  MpvCommandReading reading = MpvCommandReading::AsTyped);
+
+// Takes the player's events until libmpv shuts down (the player's window was
+// closed, or a "quit" came), however long that is.
+void wait_for_shutdown(MpvPlayer& player);
 
 }  // namespace vexa

@@ -24,20 +24,17 @@ void hide_windows(x11::XDisplay& display, std::span<const x11::WindowId> surface
   (void)x11::hide_windows(display, surfaces, false);
 }
 
-void remove_strays(x11::XDisplay& display, x11::WindowId parent, bool drop_zones,
-                   std::optional<std::span<const x11::WindowId>> keep) {
-  if (!drop_zones && !keep) return;
+void remove_stray_surfaces(x11::XDisplay& display, x11::WindowId parent, std::span<const x11::WindowId> keep) {
   auto children = x11::child_windows(display, parent);
   if (!children) return;
   std::vector<x11::WindowId> gone;
   for (x11::WindowId window : *children) {
     // The program's own surfaces need no class read: on a server busy with
     // the videos each read is a round trip.
-    if (keep && std::ranges::find(*keep, window) != keep->end()) continue;
+    if (std::ranges::find(keep, window) != keep.end()) continue;
     auto name = x11::window_class_name(display, window);
     if (!name) continue;  // gone meanwhile
-    const bool surface = *name == kChildSurfaceClass;
-    if ((drop_zones && *name == kDropZoneClass) || (keep && surface)) gone.push_back(window);
+    if (*name == kChildSurfaceClass) gone.push_back(window);
   }
   if (!gone.empty()) (void)x11::hide_windows(display, gone, true);
 }

@@ -4,11 +4,10 @@
 // above the videos. The program made every tile surface itself and knows
 // them, so stacking, input transparency and hiding touch those windows alone,
 // each change in one batch with a single wait for the server, and never ask
-// the server what the overlay holds. Only removing strays (windows the
-// program does not own) reads the overlay's children. Failed X calls are
-// ignored (a window may vanish meanwhile).
+// the server what the overlay holds. Only removing strays, once when the
+// overlay opens, reads the overlay's children. Failed X calls are ignored (a
+// window may vanish meanwhile).
 
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -20,9 +19,6 @@ namespace vexa {
 
 // Class (WM_CLASS res_class) of every tile's child surface.
 inline constexpr std::string_view kChildSurfaceClass = x11::child_surface_class;
-// Class of stray drop-zone windows: never created by this program, only
-// removed wherever the overlay is tidied.
-inline constexpr std::string_view kDropZoneClass = "VexaPlayerQZVExplorerDropZone";
 
 // Lowers each of `top_first` beneath all its siblings in turn: they end in
 // that order, the first highest, beneath every other child of their parent,
@@ -36,11 +32,10 @@ void set_surfaces_transparent(x11::XDisplay& display, std::span<const x11::Windo
 // this returns, so no tile's picture is left on the screen.
 void hide_windows(x11::XDisplay& display, std::span<const x11::WindowId> surfaces);
 
-// Hides and destroys, among the direct children of `parent`, the drop zones
-// (when `drop_zones`) and the tile surfaces not in `keep` (when given). The
-// server is asked once for the children; the class is read only of those
-// not in `keep`. Everything that goes goes in one batch.
-void remove_strays(x11::XDisplay& display, x11::WindowId parent, bool drop_zones,
-                   std::optional<std::span<const x11::WindowId>> keep);
+// Hides and destroys, among the direct children of `parent`, the tile
+// surfaces not in `keep`; every other window stays. The server is asked once
+// for the children; the class is read only of those not in `keep`.
+// Everything that goes goes in one batch.
+void remove_stray_surfaces(x11::XDisplay& display, x11::WindowId parent, std::span<const x11::WindowId> keep);
 
 }  // namespace vexa

@@ -72,12 +72,6 @@ void Overlay::hide_surfaces(std::span<const x11::WindowId> surfaces) {
   if (x11::XDisplay* display = x11::thread_x_display()) hide_windows(*display, surfaces);
 }
 
-void Overlay::remove_stray_surfaces(std::span<const x11::WindowId> keep) {
-  const Opened* opened = opened_.get();
-  if (!opened) return;
-  if (x11::XDisplay* display = x11::thread_x_display()) remove_strays(*display, opened->xid, false, keep);
-}
-
 void Overlay::tiles_removed(bool none_left) {
   passthrough_epoch.fetch_add(1);
   drag_active.exchange(false);

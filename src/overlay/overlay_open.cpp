@@ -82,7 +82,10 @@ std::expected<void, std::string> open_overlay_window(const std::shared_ptr<Overl
                  ScreenRect{0, 0, screen.width, screen.height}, app);
   if (auto reported = window.scale_factor()) overlay->overlay_scale.exchange(*reported);
   register_overlay_scale_store(overlay, window);
-  if (x11::XDisplay* display = x11::thread_x_display()) remove_strays(*display, *xid, true, std::nullopt);
+  // The one look at what the window holds: from here on the program stacks
+  // and switches only the surfaces it made.
+  if (x11::XDisplay* display = x11::thread_x_display())
+    remove_stray_surfaces(*display, *xid, known_surfaces(*overlay));
 
   if (auto started = start_hotkey_thread(overlay); !started) return started;
   if (auto started = start_passthrough_cursor_watcher(overlay); !started) return started;

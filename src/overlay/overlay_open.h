@@ -44,7 +44,8 @@ void run_overlay_setup_task(OverlaySetupTask task);
 // adopted by the overlay with its tile manager (screen: the monitor's
 // logical size rounded, or 1920 x 1080; scale: the window's, floored at
 // 0.01, or 1.0) unless the overlay was opened before; overlay_scale; the
-// scale-store listener; stray drop zones removed; the hot-key thread, the
+// scale-store listener; the tile surfaces no tile knows removed from the
+// window (leftovers); the hot-key thread, the
 // cursor watcher and (when none runs) the keyboard hook thread; the
 // screen-change listener; the tile status poller, which sends mpv:time-pos
 // through the overlay's page events.

@@ -1,7 +1,5 @@
 #include "passthrough.h"
 
-#include <vector>
-
 #include "layering.h"
 #include "platform/x11/x_threads.h"
 #include "tile/tile_stacking.h"
@@ -18,10 +16,6 @@ void set_transparent(std::span<const x11::WindowId> surfaces, bool on) {
   if (x11::XDisplay* display = x11::thread_x_display()) set_surfaces_transparent(*display, surfaces, on);
 }
 
-void remove(const Overlay::Opened& opened, bool drop_zones, std::optional<std::span<const x11::WindowId>> keep) {
-  if (x11::XDisplay* display = x11::thread_x_display()) remove_strays(*display, opened.xid, drop_zones, keep);
-}
-
 }  // namespace
 
 std::expected<void, std::string> reapply_undecorated(Overlay& overlay) {
@@ -34,15 +28,7 @@ std::expected<void, std::string> apply_passthrough_flag(Overlay& overlay, bool o
   overlay.passthrough_enabled.exchange(on);
   overlay.passthrough_epoch.fetch_add(1);
   overlay.drag_active.exchange(false);
-  const Overlay::Opened* opened = overlay.opened();
-  if (opened) remove(*opened, true, std::nullopt);
-  if (auto applied = apply_passthrough_to_surfaces(overlay, on); !applied) return applied;
-  if (on && opened) {
-    const std::vector<x11::WindowId> keep = known_surfaces(overlay);
-    remove(*opened, false, keep);
-    push_surfaces_beneath_page(*opened);
-  }
-  return {};
+  return apply_passthrough_to_surfaces(overlay, on);
 }
 
 std::expected<void, std::string> apply_passthrough_to_surfaces(Overlay& overlay, bool on) {
@@ -55,15 +41,14 @@ std::expected<void, std::string> apply_passthrough_to_surfaces(Overlay& overlay,
   return {};
 }
 
-std::expected<void, std::string> refresh_child_windows(Overlay& overlay, std::span<const x11::WindowId> keep) {
+std::expected<void, std::string> refresh_child_windows(Overlay& overlay, std::span<const x11::WindowId> surfaces) {
   const bool on = overlay.passthrough_enabled.load();
   const Overlay::Opened* opened = overlay.opened();
   if (!opened) return not_open();
   if (!on) {
     if (auto sent = opened->window->set_ignore_cursor_events(false); !sent) return sent;
+    set_transparent(surfaces, false);
   }
-  remove(*opened, true, keep);
-  if (!on) set_transparent(keep, false);
   push_surfaces_beneath_page(*opened);
   if (!on) return reapply_undecorated(overlay);
   return {};

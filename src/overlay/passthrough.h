@@ -13,11 +13,9 @@
 
 namespace vexa {
 
-// Sets passthrough_enabled, counts passthrough_epoch, ends any drag, removes
-// drop zones, then apply_passthrough_to_surfaces(on) (its error is returned
-// at once, the state changes stay). When on: every tile surface that belongs
-// to no tile is destroyed and the surfaces are pushed beneath the page again.
-// Switching off never removes a surface.
+// Sets passthrough_enabled, counts passthrough_epoch, ends any drag, then
+// apply_passthrough_to_surfaces(on) (its error is returned, the state
+// changes stay). No window is removed.
 std::expected<void, std::string> apply_passthrough_flag(Overlay& overlay, bool on);
 
 // The overlay lets the pointer through (on) or takes it (off), every tile
@@ -25,12 +23,13 @@ std::expected<void, std::string> apply_passthrough_flag(Overlay& overlay, bool o
 // and the surfaces are pushed beneath the page's windows.
 std::expected<void, std::string> apply_passthrough_to_surfaces(Overlay& overlay, bool on);
 
-// Tidies the overlay's children after tiles changed: removes drop zones and
-// the tile surfaces not in `keep`, and restacks the surfaces beneath the
-// page. With click-through off it also makes the overlay take input again,
-// clears the kept surfaces' input transparency and re-applies decorations;
-// with click-through on (read once at entry) it touches none of those.
-std::expected<void, std::string> refresh_child_windows(Overlay& overlay, std::span<const x11::WindowId> keep);
+// Brings the overlay's children in step after tiles changed: restacks the
+// tile surfaces beneath the page. With click-through off it also makes the
+// overlay take input again, clears the input transparency of `surfaces`
+// (the tile surfaces the program knows) and re-applies decorations; with
+// click-through on (read once at entry) it touches none of those. No window
+// is removed.
+std::expected<void, std::string> refresh_child_windows(Overlay& overlay, std::span<const x11::WindowId> surfaces);
 
 // set_decorations(false) on the overlay window.
 std::expected<void, std::string> reapply_undecorated(Overlay& overlay);

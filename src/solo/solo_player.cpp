@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "media_path/media_path.h"
-#include "mpv/mpv_command.h"
+#include "mpv/mpv_load.h"
 #include "mpv/mpv_player.h"
 #include "solo/script_file.h"
 #include "solo/script_folder.h"
@@ -36,13 +36,7 @@ std::expected<MpvPlayer, std::string> set_up(const ScriptFolder& folder, bool em
 // The first form libmpv accepts wins; when none does the player stays idle.
 void load(MpvPlayer& player, const std::string& path) {
   auto normalised = normalize_media_path(path);
-  const std::vector<std::string> candidates =
-      normalised ? media_path_candidates(*normalised) : std::vector<std::string>{path};
-  for (const std::string& candidate : candidates) {
-    if (run_mpv_command_argv(player.handle(), {"loadfile", candidate, "replace"})) {
-      return;
-    }
-  }
+  (void)load_first_accepted(player, normalised ? media_path_candidates(*normalised) : std::vector<std::string>{path});
 }
 
 int fail(const std::string& reason) {
@@ -61,8 +55,7 @@ int play(const ScriptFolder& folder, const SoloArgs& args) {
   if (args.path) {
     load(*player, *args.path);
   }
-  while (mpv_wait_event(player->handle(), -1.0)->event_id != MPV_EVENT_SHUTDOWN) {
-  }
+  wait_for_shutdown(*player);
   return 0;
 }
 

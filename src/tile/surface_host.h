@@ -35,11 +35,6 @@ class SurfaceHost {
   // until their tiles let go of them.
   virtual void hide_surfaces(std::span<const x11::WindowId> surfaces) = 0;
 
-  // The surfaces that belong to tiles now (registered or still being
-  // created): any other tile surface found in the host's window is a stray
-  // and is removed.
-  virtual void remove_stray_surfaces(std::span<const x11::WindowId> keep) = 0;
-
   // Tiles were removed and their surfaces are gone; `none_left` when no tile
   // is left. The host brings the rest of its window in step (input, drags).
   virtual void tiles_removed(bool none_left) = 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "media_path/media_path.h"
-#include "mpv/mpv_command.h"
+#include "mpv/mpv_load.h"
 #include "mpv/mpv_tile_ops.h"
 #include "platform/x11/monotonic_sleep.h"
 #include "tile_lifecycle.h"
@@ -65,17 +65,6 @@ std::expected<std::string, TileError> existing_media_file(const std::string& pat
   if (error || !std::filesystem::is_regular_file(status))
     return std::unexpected(message_error("file not found: " + *normalized));
   return *normalized;
-}
-
-std::expected<void, TileError> load_first_candidate(MpvPlayer& player, const std::string& path) {
-  std::string failures;
-  for (const std::string& candidate : media_path_candidates(path)) {
-    auto loaded = run_mpv_command_argv(player.handle(), {"loadfile", candidate, "replace"});
-    if (loaded) return {};
-    if (!failures.empty()) failures += "; ";
-    failures += candidate + " -> " + loaded.error().message;
-  }
-  return std::unexpected(message_error("loadfile failed for " + path + ": " + failures));
 }
 
 void sleep_ms(int ms) { x11::sleep_for(std::chrono::milliseconds(ms)); }
@@ -136,7 +125,7 @@ std::expected<OpeningTile, TileError> open_tile_surface(TileManager& manager, st
   // never covers the page.
   auto made = manager.host().create_surface(physical);
   if (!made) return std::unexpected(TileError::native(made.error()));
-  // Counted in creation before anything else may prune the overlay's children.
+  // Counted in creation at once, so that hiding and click-through reach it too.
   const x11::WindowId surface = made->id();
   OpeningTile tile{std::move(id), std::move(path), rect, OpeningMark(manager, surface), std::move(*made),
                    std::nullopt};
@@ -157,7 +146,8 @@ std::expected<CreatedTile, TileError> load_tile(OpeningTile& tile) {
   };
   auto file = existing_media_file(tile.path);
   if (!file) return fail(file.error());
-  if (auto loaded = load_first_candidate(player, *file); !loaded) return fail(loaded.error());
+  if (auto loaded = load_first_accepted(player, media_path_candidates(*file)); !loaded)
+    return fail(message_error("loadfile failed for " + *file + ": " + loaded.error()));
   // The kind of tile follows from libmpv's answer, however long the machine
   // takes to give it; only a player that never answers meets the limit.
   if (auto answered = wait_load_answer(player, kLoadAnswerLimit); !answered)
@@ -188,7 +178,6 @@ std::expected<CreatedTile, TileError> register_tile(TileManager& manager, Openin
   manager.z_order.lock()->push_back(tile.id);
 
   if (auto activated = activate_tile(manager, tile.id); !activated) return std::unexpected(activated.error());
-  prune_tile_surfaces(manager);
   return loaded;
 }
 

@@ -57,7 +57,7 @@ std::expected<CreatedTile, TileError> create_tile(TileManager& manager, std::str
                                                   std::int32_t height);
 
 // Counts a surface among the surfaces in creation for as long as it lives,
-// so that no pruning takes it for a stray.
+// so that it is among the tile surfaces the program knows (tile_surfaces).
 class OpeningMark {
  public:
   OpeningMark(TileManager& manager, x11::WindowId surface);
@@ -100,7 +100,7 @@ std::expected<CreatedTile, TileError> load_tile(OpeningTile& tile);
 
 // The last steps of create_tile, on the main thread: the loaded tile is
 // registered (a tile already under its identifier is torn down), appended to
-// z_order, activated, and the surfaces are pruned; answers `loaded`.
+// z_order and activated; answers `loaded`.
 // Error: that of activate_tile (the tile then stays registered).
 std::expected<CreatedTile, TileError> register_tile(TileManager& manager, OpeningTile tile,
                                                     const CreatedTile& loaded);
@@ -111,16 +111,16 @@ std::expected<CreatedTile, TileError> register_tile(TileManager& manager, Openin
 std::expected<void, TileError> configure_tile_player(MpvPlayer& player, x11::WindowId surface);
 
 // Unregisters the tile (map, z_order; the most recent remaining tile of
-// z_order becomes active when it was the active one), tears it down, restacks
-// and prunes, then tells the host (tiles_removed), saying whether any tile is
+// z_order becomes active when it was the active one), tears it down,
+// restacks, then tells the host (tiles_removed), saying whether any tile is
 // left. Error: NotFound (nothing changes).
 std::expected<void, TileError> destroy_tile(TileManager& manager, const std::string& id);
 
 // Removes every tile at once: every tile surface of the overlay (those of
 // tiles still being created too) is hidden first, then every tile is
 // unregistered and the players are released side by side on workers, each
-// tile's surface destroyed once its player has let go; then, once, the
-// surfaces are pruned and the host is told that no tile is left. With no
+// tile's surface destroyed once its player has let go; then, once, the host
+// is told that no tile is left. With no
 // tile at all, nothing but the hiding is done. Waits for every player, or at most `limit`: a tile
 // whose player is not released by then keeps its hidden surface until the
 // process ends (for leaving the application, which must end in a bounded

@@ -52,7 +52,8 @@ class TileManager {
   Guarded<TileMap> tile_map;
   Guarded<ScreenRect> screen_rect;
   // The surfaces of tiles still being created: no tile owns them yet, but
-  // they are no strays.
+  // they are the program's (hidden with the tiles, switched with
+  // click-through).
   Guarded<std::vector<x11::WindowId>> opening_surfaces;
   // Tiles whose player was still shutting down when leaving stopped waiting
   // for it: their (hidden) surfaces must outlive the player, so they stay

@@ -52,7 +52,6 @@ void relayout_tiles(TileManager& manager, std::int32_t width, std::int32_t heigh
     (void)send_tile_view(*tile);
   }
   (void)restack_tiles(manager);
-  prune_tile_surfaces(manager);
 }
 
 std::expected<void, TileError> tile_move(TileManager& manager, const std::string& id, std::int32_t x,

@@ -24,8 +24,8 @@ std::expected<void, TileError> place_tile_surface(TileManager& manager, Tile& ti
 // Stores the new screen size and scale (floored at 0.01, not a number: 0.01),
 // then fits every tile in map order: an expanded tile takes the whole screen,
 // any other is clamped to it; its surface is placed and its view transform
-// applied again (both failures ignored). Then restack_tiles and
-// prune_tile_surfaces. Call with none of the manager's mutexes held.
+// applied again (both failures ignored). Then restack_tiles. Call with none
+// of the manager's mutexes held.
 void relayout_tiles(TileManager& manager, std::int32_t width, std::int32_t height, double scale);
 
 // Moves the tile to (x, y), keeping its size; the clamped rectangle is stored

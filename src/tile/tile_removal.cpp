@@ -41,7 +41,6 @@ std::expected<void, TileError> destroy_tile(TileManager& manager, const std::str
   platform::return_free_memory();
 
   (void)restack_tiles(manager);
-  prune_tile_surfaces(manager);
   manager.host().tiles_removed(none_left);
   return {};
 }
@@ -111,7 +110,6 @@ void destroy_all_tiles(TileManager& manager, std::optional<std::chrono::millisec
   }
   platform::return_free_memory();
 
-  prune_tile_surfaces(manager);
   manager.host().tiles_removed(true);
 }
 

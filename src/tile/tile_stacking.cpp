@@ -41,6 +41,4 @@ std::expected<void, TileError> restack_tiles(TileManager& manager) {
   return {};
 }
 
-void prune_tile_surfaces(TileManager& manager) { manager.host().remove_stray_surfaces(tile_surfaces(manager)); }
-
 }  // namespace vexa

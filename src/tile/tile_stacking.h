@@ -22,8 +22,4 @@ std::expected<void, TileError> activate_tile(TileManager& manager, const std::st
 // is the frame that takes the press. Never fails.
 std::expected<void, TileError> restack_tiles(TileManager& manager);
 
-// Every tile surface of the overlay that belongs to no tile, registered or in
-// creation, is hidden and destroyed.
-void prune_tile_surfaces(TileManager& manager);
-
 }  // namespace vexa

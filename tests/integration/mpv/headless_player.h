@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "mpv/mpv_command.h"
+#include <mpv/client.h>
+
 #include "mpv/mpv_player.h"
 
 namespace vexa {
@@ -28,7 +29,7 @@ inline std::string fixture(const std::string& name) {
 // Loads `path` and waits for libmpv's verdict: true once the file is loaded,
 // false when loading ended in an error.
 inline bool load_and_wait(MpvPlayer& player, const std::string& path) {
-  if (!run_mpv_command_argv(player.handle(), {"loadfile", path, "replace"})) return false;
+  if (!mpv_command_text(player, "loadfile", {path, "replace"}, MpvCommandReading::Literal)) return false;
   for (;;) {
     mpv_event* event = mpv_wait_event(player.handle(), 30.0);
     if (event->event_id == MPV_EVENT_FILE_LOADED) return true;

@@ -107,24 +107,35 @@ TEST(MpvPlayerPrimitives, FailuresAreLibmpvErrors) {
   EXPECT_EQ(mpv_get_string(player, "title").error().text(), "InvalidUtf8");
 }
 
-TEST(MpvPlayerPrimitives, ListCommandRefusesNulBytesBeforeSending) {
+TEST(MpvPlayerPrimitives, CommandRefusesNulBytesBeforeSending) {
   MpvPlayer player = headless_player();
   std::string path = fixture("video_audio.mp4");
   path.insert(3, 1, '\0');
-  auto refused = run_mpv_command_argv(player.handle(), {"loadfile", path, "replace"});
+  auto refused = mpv_command_text(player, "loadfile", {path, "replace"}, MpvCommandReading::Literal);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message, "nul byte found in provided data at position: 3");
-  EXPECT_FALSE(refused.error().library);
+  EXPECT_EQ(refused.error().text(), "Null");
   // Nothing was sent: the player is still idle, with no file.
   EXPECT_EQ(mpv_get_flag(player, "idle-active"), true);
   EXPECT_FALSE(mpv_get_string(player, "path"));
 
-  auto first = run_mpv_command_argv(player.handle(), {std::string("\0stop", 5)});
-  EXPECT_EQ(first.error().message, "nul byte found in provided data at position: 0");
+  EXPECT_EQ(mpv_command_text(player, std::string("\0stop", 5)).error().text(), "Null");
 
-  auto unknown = run_mpv_command_argv(player.handle(), {"no-such-command"});
+  auto unknown = mpv_command_text(player, "no-such-command", {}, MpvCommandReading::Literal);
   ASSERT_FALSE(unknown);
-  EXPECT_TRUE(unknown.error().message.starts_with("mpv_command error -")) << unknown.error().message;
+  EXPECT_TRUE(is_raw(unknown.error())) << unknown.error().text();
+}
+
+// A command read as typed has its ${property} texts expanded, as a command
+// line would; one taken literally keeps them as they are.
+TEST(MpvPlayerPrimitives, CommandsReadAsTypedOrLiterally) {
+  MpvPlayer player = headless_player();
+  ASSERT_TRUE(mpv_command_text(player, "set", {"title", "v${idle-active}"}));
+  EXPECT_EQ(mpv_get_string(player, "title").value_or(""), "vyes");
+  ASSERT_TRUE(mpv_command_text(player, "set", {"title", "v${idle-active}"}, MpvCommandReading::Literal));
+  EXPECT_EQ(mpv_get_string(player, "title").value_or(""), "v${idle-active}");
+  // Each word is handed over whole, blanks and all.
+  ASSERT_TRUE(mpv_command_text(player, "set", {"title", "a b ; c"}, MpvCommandReading::Literal));
+  EXPECT_EQ(mpv_get_string(player, "title").value_or(""), "a b ; c");
 }
 
 }  // namespace

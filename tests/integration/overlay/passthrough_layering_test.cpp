@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "overlay/layering.h"
 #include "overlay/passthrough.h"
 #include "test_overlay.h"
 
@@ -71,51 +72,47 @@ TEST_F(Layering, StackingPutsTheSurfacesBeneathThePageInTheirOrderWithoutTouchin
   }
 }
 
-TEST_F(Layering, StraySurfacesGoOnlyWhenSwitchingOn) {
+// What the overlay's opening does once: the tile surfaces no tile knows go,
+// every other window stays.
+TEST_F(Layering, TheOpeningSweepRemovesOnlyTheSurfacesNoTileKnows) {
   set_opening_surfaces({surfaces[1].id()});
-  ASSERT_TRUE(apply_passthrough_flag(the_overlay(), false));
-  for (x11::WindowId s : ids()) EXPECT_TRUE(exists(s));
-
-  ASSERT_TRUE(apply_passthrough_flag(the_overlay(), true));
+  auto foreign = shown_surface(overlay().id(), "VexaTestForeign");
+  remove_stray_surfaces(test_display(), overlay().id(), known_surfaces(the_overlay()));
   EXPECT_FALSE(exists(surfaces[0].id()));
   EXPECT_TRUE(exists(surfaces[1].id()));
   EXPECT_FALSE(exists(surfaces[2].id()));
+  EXPECT_TRUE(exists(foreign.id()));
   EXPECT_TRUE(exists(overlay().page.id()));
   EXPECT_TRUE(exists(overlay().page_child.id()));
 
   set_opening_surfaces({});
-  ASSERT_TRUE(apply_passthrough_flag(the_overlay(), true));
+  remove_stray_surfaces(test_display(), overlay().id(), known_surfaces(the_overlay()));
   EXPECT_TRUE(overlay().surfaces().empty());
+  EXPECT_TRUE(exists(foreign.id()));
 }
 
-TEST_F(Layering, DropZonesAreRemovedWhereverTheOverlayIsTidied) {
+// After the opening the program works from the surfaces it knows: switching
+// click-through and refreshing the children never look for other windows.
+TEST_F(Layering, ClickThroughAndRefreshRemoveNoWindow) {
+  set_opening_surfaces({surfaces[1].id()});
+  auto foreign = shown_surface(overlay().id(), "VexaTestForeign");
   for (bool on : {false, true}) {
-    auto zone = shown_surface(overlay().id(), "VexaPlayerQZVExplorerDropZone");
+    SCOPED_TRACE(on);
     ASSERT_TRUE(apply_passthrough_flag(the_overlay(), on));
-    EXPECT_FALSE(exists(zone.id())) << on;
-  }
-  for (bool on : {false, true}) {
-    the_overlay().passthrough_enabled = on;
-    auto zone = shown_surface(overlay().id(), "VexaPlayerQZVExplorerDropZone");
-    ASSERT_TRUE(refresh_child_windows(the_overlay(), ids()));
-    EXPECT_FALSE(exists(zone.id())) << on;
+    ASSERT_TRUE(refresh_child_windows(the_overlay(), {}));
+    for (x11::WindowId s : ids()) EXPECT_TRUE(exists(s));
+    EXPECT_TRUE(exists(foreign.id()));
   }
 }
 
-TEST_F(Layering, RefreshWithClickThroughOnLeavesInputAloneAndRemovesUnkeptSurfaces) {
+TEST_F(Layering, RefreshWithClickThroughOnLeavesInputAlone) {
   ASSERT_TRUE(apply_passthrough_flag(the_overlay(), true));
   const int decorations = overlay().decoration_calls;
-  const std::vector<x11::WindowId> keep = {surfaces[0].id()};
-  ASSERT_TRUE(refresh_child_windows(the_overlay(), keep));
-  EXPECT_TRUE(exists(surfaces[0].id()));
-  EXPECT_FALSE(exists(surfaces[1].id()));
-  EXPECT_FALSE(exists(surfaces[2].id()));
+  const std::vector<x11::WindowId> known = {surfaces[0].id()};
+  ASSERT_TRUE(refresh_child_windows(the_overlay(), known));
   EXPECT_TRUE(input_transparent(surfaces[0].id()));
   EXPECT_FALSE(overlay().takes_input());
   EXPECT_EQ(overlay().decoration_calls, decorations);
-
-  ASSERT_TRUE(refresh_child_windows(the_overlay(), {}));
-  EXPECT_TRUE(overlay().surfaces().empty());
 }
 
 TEST_F(Layering, RefreshWithClickThroughOffRestoresInputEverywhere) {
