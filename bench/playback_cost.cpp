@@ -215,7 +215,7 @@ Reading program_side(App app, Window page, vexa::TileManager &manager, Display *
   Reading r;
   for (int i = 0; i < n; ++i) {
     auto [x, y] = drop_point(i);
-    vexa::app_overlay(app)->events().file_drop(vexa::FileDrop{{kClip}, x, y});
+    vexa::app_overlay(app)->events().file_drop(vexa::FileDrop{{kClip}, static_cast<double>(x), static_cast<double>(y)});
     // One drop after the other, as a user makes them.
     if (!vexa::test_support::wait_until(
             [&] { return manager.tile_map.lock()->size() == static_cast<std::size_t>(i + 1); }, kLong))

@@ -122,7 +122,7 @@ int page_tiles(Window page) {
 // Drops the clip at (x, y) and waits until the manager and the page hold
 // `want` tiles.
 bool drop_tile(App app, Window page, vexa::TileManager &manager, int x, int y, std::size_t want) {
-  vexa::app_overlay(app)->events().file_drop(vexa::FileDrop{{kClip}, x, y});
+  vexa::app_overlay(app)->events().file_drop(vexa::FileDrop{{kClip}, static_cast<double>(x), static_cast<double>(y)});
   return vexa::test_support::wait_until([&] { return manager.tile_map.lock()->size() == want; }, kLong) &&
          vexa::test_support::wait_until([&] { return page_tiles(page) == static_cast<int>(want); }, kLong);
 }
@@ -141,7 +141,7 @@ Creation measure_drop(App app, Window page, vexa::TileManager &manager, const XC
   MainThreadProbe probe;
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const auto start = Clock::now();
-  vexa::app_overlay(app)->events().file_drop(vexa::FileDrop{{kClip}, px, py});
+  vexa::app_overlay(app)->events().file_drop(vexa::FileDrop{{kClip}, static_cast<double>(px), static_cast<double>(py)});
   const bool pictured = poll([&] {
     for (::Window w : surfaces(x, overlay)) {
       if (before.contains(w)) continue;

@@ -11,11 +11,11 @@
 namespace vexa::platform {
 
 struct WindowCapability {
-  std::set<std::string> windows;     // labels, matched exactly
-  std::set<std::string> operations;  // framework command names, e.g. "plugin:window|set_focus"
+  std::set<std::string> windows = {};     // labels, matched exactly
+  std::set<std::string> operations = {};  // framework command names, e.g. "plugin:window|set_focus"
   // Glob patterns ("scheme:*"): '*' stands for any text, '?' for any one
   // character (g_pattern_match_simple).
-  std::vector<std::string> url_patterns;
+  std::vector<std::string> url_patterns = {};
 
   // True when `operation` is granted to a page in window `label`.
   bool allows(std::string_view label, std::string_view operation) const;

@@ -22,9 +22,9 @@ inline constexpr std::string_view kPromoUserAgent =
 // and image_error is not, or the reverse.
 struct PromoContent {
   std::string text;
-  std::optional<std::string> image_base64;  // standard alphabet, padded with '='
-  std::optional<std::string> mime;
-  std::optional<std::string> image_error;  // "{last address}: {error}"
+  std::optional<std::string> image_base64 = {};  // standard alphabet, padded with '='
+  std::optional<std::string> mime = {};
+  std::optional<std::string> image_error = {};  // "{last address}: {error}"
 };
 
 // {"text","image_base64","mime","image_error"}, unset members as null.

@@ -14,7 +14,7 @@ struct Transfer {
   long status = 0;          // of the last head that ended
   bool final_head = false;  // that head is the final response's (its body is the one read)
   bool stopped_for_status = false;
-  std::string body;
+  std::string body = {};
 };
 
 std::string_view trim_ows(std::string_view text) {

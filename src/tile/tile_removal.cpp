@@ -103,9 +103,9 @@ void destroy_all_tiles(TileManager& manager, std::optional<std::chrono::millisec
     left -= released.size();
   }
   {
-    auto left = manager.left_to_process_end.lock();
+    auto kept = manager.left_to_process_end.lock();
     for (auto& tile : removed) {
-      if (tile) left->push_back(std::move(tile));
+      if (tile) kept->push_back(std::move(tile));
     }
   }
   platform::return_free_memory();

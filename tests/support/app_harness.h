@@ -33,10 +33,10 @@ platform::WindowDefinition window_definition(const platform::AppContext &context
 
 struct DrivenApp {
   platform::AppContext context = default_app_context();
-  platform::InvokeHandler invoke_handler;  // none: every command is unknown
+  platform::InvokeHandler invoke_handler = {};  // none: every command is unknown
   // Runs on the main thread in the set-up hook before the driver starts; an
   // error fails the set-up.
-  std::function<std::expected<void, std::string>(platform::App &)> before_driver;
+  std::function<std::expected<void, std::string>(platform::App &)> before_driver = {};
   // Posted as the exit request when the driver returns; none when the driver
   // (or what it does) ends the application itself.
   std::optional<int> exit_status = 0;

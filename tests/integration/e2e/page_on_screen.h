@@ -29,7 +29,7 @@ struct PageCheck {
   std::vector<std::string> selectors;
   // Native windows beneath the page (tile surfaces), in the page's pixels:
   // there only pixels the page draws (nearly) opaque are compared.
-  std::vector<Rect> beneath;
+  std::vector<Rect> beneath = {};
 };
 
 // Compares the screen with the page of `window` until the screen has caught

@@ -46,7 +46,9 @@ TEST(MpvPlayerPrimitives, SettingsPassOverOnlyTheFailuresTheyAllow) {
     const std::vector<MpvSetting> settings{c.refused, {"title", std::string("after")}};
     auto applied = apply_settings(player, settings);
     EXPECT_EQ(applied.has_value(), c.goes_on);
-    if (!applied) EXPECT_TRUE(is_raw(applied.error())) << applied.error().text();
+    if (!applied) {
+      EXPECT_TRUE(is_raw(applied.error())) << applied.error().text();
+    }
     EXPECT_EQ(mpv_get_string(player, "title"), c.goes_on ? "after" : "before");
   }
 }

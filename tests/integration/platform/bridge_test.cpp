@@ -151,7 +151,9 @@ void scenario(App app, std::atomic<bool> &finished) {
       return result;)");
     EXPECT_FALSE(r.contains("ok")) << r.dump();
     EXPECT_EQ(r.value("bridge", true), false);
-    if (r.contains("err")) EXPECT_EQ(r["err"], "IPC message from a foreign origin refused");
+    if (r.contains("err")) {
+      EXPECT_EQ(r["err"], "IPC message from a foreign origin refused");
+    }
     js(*launcher, "location.href = 'http://127.0.0.1:9/elsewhere'; return null;");
     EXPECT_EQ(js(*launcher, "await new Promise((r) => setTimeout(r, 500)); return location.origin;"), "vexa://localhost");
   }

@@ -498,10 +498,10 @@ void write_precious(const fs::path& path) { std::ofstream(path) << "precious"; }
 TEST(SoloPlayer, ScriptFolderAndFileCases) {
   const std::string embedded = read_file(VEXA_SOLO_SCRIPT_SOURCE);
   struct Layout {
-    std::vector<std::string> env;  // beside XDG_RUNTIME_DIR = the case's folder
-    fs::path script;               // where it must be loaded from; for a fresh folder, that folder's parent
+    std::vector<std::string> env = {};  // beside XDG_RUNTIME_DIR = the case's folder
+    fs::path script = {};               // where it must be loaded from; for a fresh folder, that folder's parent
     bool fresh = false;
-    fs::path untouched;            // a file that must keep its text "precious"
+    fs::path untouched = {};            // a file that must keep its text "precious"
   };
   struct Case {
     const char* name;
@@ -585,7 +585,9 @@ TEST(SoloPlayer, ScriptFolderAndFileCases) {
       EXPECT_EQ(st.st_nlink, 1u);
       EXPECT_EQ(read_file(loaded), embedded);
     }
-    if (!layout.untouched.empty()) EXPECT_EQ(read_file(layout.untouched), "precious");
+    if (!layout.untouched.empty()) {
+      EXPECT_EQ(read_file(layout.untouched), "precious");
+    }
     fs::remove_all(root);
   }
 }

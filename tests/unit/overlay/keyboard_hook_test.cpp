@@ -91,7 +91,9 @@ TEST(KeyboardHook, KeyTable) {
     state.has_active_tile = [&] { asked.push_back("active"); return c.active; };
     EXPECT_EQ(decide_key_action(key, state), c.expected);
     // Keys the first tests turn away cost no X round trip.
-    if (c.release || c.injected || c.shift) EXPECT_TRUE(asked.empty());
+    if (c.release || c.injected || c.shift) {
+      EXPECT_TRUE(asked.empty());
+    }
   }
 }
 
