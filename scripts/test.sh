@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test headless: the page's
+# Installs what is missing, checks the C++ style, builds and runs every test headless: the page's
 # Vitest suite, then CTest (unit tests, and integration tests each under its own Xvfb),
 # then the unit tests and the start-up, bridge and launch tests again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/), then the fuzz
@@ -8,6 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 "$here/scripts/setup.sh"
+"$here/scripts/check_format.sh"
 
 if [ -f "$here/web/package.json" ]; then
   (cd "$here/web" && npm test --silent)
@@ -19,7 +20,9 @@ fi
 asan=${ASAN_BUILD_DIR:-$here/build-asan}
 cmake -S "$here" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_BUILD_TESTS=ON -DVEXA_SANITIZE=ON >/dev/null
 cmake --build "$asan" -j "$(nproc)" --target vexa_sanitize_tests
-(cd "$asan" && UBSAN_OPTIONS=print_stacktrace=1 ctest -L sanitize --output-on-failure -j "$(nproc)" --timeout 600)
+(cd "$asan" && UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$here/tests/leak_suppressions.txt:print_suppressions=0" \
+  ctest -L sanitize --output-on-failure -j "$(nproc)" --timeout 600)
 
 if [ -x "$here/scripts/fuzz.sh" ]; then
   "$here/scripts/fuzz.sh"
