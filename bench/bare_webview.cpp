@@ -5,14 +5,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "bench-bare-webview");
   gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
   gtk_window_set_default_size(GTK_WINDOW(window), 520, 700);
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
-  GtkWidget *webview = webkit_web_view_new();
+  GtkWidget* webview = webkit_web_view_new();
   gtk_container_add(GTK_CONTAINER(window), webview);
   webkit_web_view_load_html(
       WEBKIT_WEB_VIEW(webview),

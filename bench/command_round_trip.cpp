@@ -67,7 +67,8 @@ double at(const std::vector<double>& sorted, double q) {
 void run(App app) {
   auto main = app.build_window(app.context().windows[1]);
   if (!main) return;
-  for (int i = 0; i < 600 && script(*main, "return document.readyState === 'complete' && !!window.__VEXA__;") != "true"; ++i)
+  for (int i = 0; i < 600 && script(*main, "return document.readyState === 'complete' && !!window.__VEXA__;") != "true";
+       ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   (void)main->set_size(1920, 1080);
   (void)main->show();

@@ -21,7 +21,7 @@
 
 #include "x_state.h"  // last: Xlib defines macros such as None and Bool
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
@@ -33,7 +33,7 @@ struct Times {
 };
 
 // More colours than a blank fill and its edge: text or pictures are there.
-bool shows_content(const XConnection &x, ::Window window) {
+bool shows_content(const XConnection& x, ::Window window) {
   const XWindowAttributes a = x.attributes(window);
   if (a.map_state != IsViewable || a.width < 2 || a.height < 2) return false;
   const auto pixels = x.grab(window, 0, 0, a.width, a.height);
@@ -42,7 +42,7 @@ bool shows_content(const XConnection &x, ::Window window) {
 }
 
 // Polls every 5 ms (finer than the tests' wait) for at most a minute.
-bool poll(const std::function<bool()> &ready) {
+bool poll(const std::function<bool()>& ready) {
   const auto end = Clock::now() + std::chrono::seconds(60);
   while (Clock::now() < end) {
     if (ready()) return true;
@@ -51,8 +51,8 @@ bool poll(const std::function<bool()> &ready) {
   return false;
 }
 
-Times start_and_time(const XConnection &x, const char *program) {
-  char *argv[] = {const_cast<char *>(program), nullptr};
+Times start_and_time(const XConnection& x, const char* program) {
+  char* argv[] = {const_cast<char*>(program), nullptr};
   const auto start = Clock::now();
   pid_t pid = 0;
   Times t;
@@ -79,7 +79,7 @@ double median(std::vector<double> v) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
   XConnection x;
   if (!x.get()) return 1;

@@ -38,7 +38,7 @@
 
 #include "x_state.h"  // last: Xlib defines macros such as None and Bool
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
@@ -59,8 +59,8 @@ void program(App app, int tiles) {
   const std::string clip = std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4";
   for (int i = 0; i < tiles; ++i) {
     auto created = vexa::test_support::on_main_thread([&] {
-      return vexa::create_tile(*manager, "tile-" + std::to_string(i), clip, 20 + 380 * (i % 5), 20 + 260 * (i / 5),
-                               360, 240);
+      return vexa::create_tile(*manager, "tile-" + std::to_string(i), clip, 20 + 380 * (i % 5), 20 + 260 * (i / 5), 360,
+                               240);
     });
     if (!created) return;
   }
@@ -68,7 +68,7 @@ void program(App app, int tiles) {
   vexa::test_support::wait_until(
       [&] {
         const auto all = vexa::sample_all_tiles(*manager);
-        return std::all_of(all.begin(), all.end(), [](const vexa::TileStatus &s) { return s.position > 0; });
+        return std::all_of(all.begin(), all.end(), [](const vexa::TileStatus& s) { return s.position > 0; });
       },
       kLong);
   std::printf("%lu\n", static_cast<unsigned long>(main->native_handle().value_or(0)));
@@ -79,14 +79,14 @@ struct Leaving {
   double unmapped = -1, ended = -1;  // ms from the key
 };
 
-Leaving measure(const char *self, int tiles) {
+Leaving measure(const char* self, int tiles) {
   Leaving l;
   XConnection x;
   if (!x.get()) return l;
   int out[2];
   if (pipe(out) != 0) return l;
   std::string count = std::to_string(tiles);
-  char *argv[] = {const_cast<char *>(self), const_cast<char *>("--tiles"), count.data(), nullptr};
+  char* argv[] = {const_cast<char*>(self), const_cast<char*>("--tiles"), count.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -144,18 +144,19 @@ Leaving measure(const char *self, int tiles) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--tiles") {
     const int tiles = std::atoi(argv[2]);
-    auto status = vexa::test_support::run_driven_app({.invoke_handler = vexa::invoke_handler, .exit_status = std::nullopt},
-                                                     [&](App app) { program(app, tiles); });
+    auto status = vexa::test_support::run_driven_app(
+        {.invoke_handler = vexa::invoke_handler, .exit_status = std::nullopt}, [&](App app) { program(app, tiles); });
     std::fflush(nullptr);
     std::_Exit(status ? *status : 1);
   }
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
-  std::printf("leaving with Esc, %d rounds; ms from the key until every tile surface is unmapped and until the\n"
-              "process has ended; the bare exit is the program leaving with no tile\n",
-              rounds);
+  std::printf(
+      "leaving with Esc, %d rounds; ms from the key until every tile surface is unmapped and until the\n"
+      "process has ended; the bare exit is the program leaving with no tile\n",
+      rounds);
   std::map<int, std::vector<double>> unmapped, ended;
   for (int round = 0; round < rounds; ++round) {
     for (int tiles : {0, 1, 8, 16}) {
@@ -169,9 +170,10 @@ int main(int argc, char **argv) {
   const double bare = median(ended[0]);
   std::printf("summary (medians; bare exit %.1f ms)\n", bare);
   for (int tiles : {1, 8, 16})
-    std::printf("  %2d tiles: key-to-unmapped %7.1f ms (%.2f of the bare exit)  key-to-exit %7.1f ms (%.2f of the"
-                " bare exit)\n",
-                tiles, median(unmapped[tiles]), median(unmapped[tiles]) / bare, median(ended[tiles]),
-                median(ended[tiles]) / bare);
+    std::printf(
+        "  %2d tiles: key-to-unmapped %7.1f ms (%.2f of the bare exit)  key-to-exit %7.1f ms (%.2f of the"
+        " bare exit)\n",
+        tiles, median(unmapped[tiles]), median(unmapped[tiles]) / bare, median(ended[tiles]),
+        median(ended[tiles]) / bare);
   return 0;
 }

@@ -47,7 +47,7 @@ struct Sizes {
 };
 
 // Runs `cycle` `cycles` times in a child process and reads back its sizes.
-Sizes in_child(int cycles, const std::function<bool()> &prepare, const std::function<bool()> &cycle) {
+Sizes in_child(int cycles, const std::function<bool()>& prepare, const std::function<bool()>& cycle) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   const pid_t pid = fork();
@@ -73,7 +73,7 @@ Sizes in_child(int cycles, const std::function<bool()> &prepare, const std::func
 
 // libmpv alone: the tile's options and load on a plain X child window.
 struct BarePeer {
-  Display *display = nullptr;
+  Display* display = nullptr;
   Window overlay = 0;
 
   bool prepare() {
@@ -85,7 +85,7 @@ struct BarePeer {
     return true;
   }
 
-  static bool wait_for(mpv_handle *mpv, const char *property, int tries, int sleep_ms) {
+  static bool wait_for(mpv_handle* mpv, const char* property, int tries, int sleep_ms) {
     for (int i = 0; i < tries; ++i) {
       double value = 0;
       if (mpv_get_property(mpv, property, MPV_FORMAT_DOUBLE, &value) == 0 && value > 0) return true;
@@ -95,25 +95,25 @@ struct BarePeer {
   }
 
   bool cycle(int tiles) {
-    std::vector<std::pair<Window, mpv_handle *>> made;
+    std::vector<std::pair<Window, mpv_handle*>> made;
     for (int t = 0; t < tiles; ++t) {
       const Window surface = XCreateSimpleWindow(display, overlay, 40 * t, 40 * t, 384, 216, 0, 0, 0);
       XMapWindow(display, surface);
       XFlush(display);
-      mpv_handle *mpv = mpv_create();
+      mpv_handle* mpv = mpv_create();
       if (!mpv || mpv_initialize(mpv) != 0) return false;
       std::int64_t wid = static_cast<std::int64_t>(surface);
       mpv_set_property(mpv, "wid", MPV_FORMAT_INT64, &wid);
       for (auto [name, value] : {std::pair{"vo", "gpu"}, {"gpu-sw", "yes"}, {"hwdec", "auto"}, {"keep-open", "yes"}})
         mpv_set_property_string(mpv, name, value);
-      const char *load[] = {"loadfile", kVideo.c_str(), "replace", nullptr};
+      const char* load[] = {"loadfile", kVideo.c_str(), "replace", nullptr};
       if (mpv_command(mpv, load) != 0) return false;
       wait_for(mpv, "width", 40, 25);
       wait_for(mpv, "duration", 25, 20);
       made.emplace_back(surface, mpv);
     }
     for (auto [surface, mpv] : made) {
-      const char *stop[] = {"stop", nullptr};
+      const char* stop[] = {"stop", nullptr};
       mpv_command(mpv, stop);
       mpv_terminate_destroy(mpv);
       XDestroyWindow(display, surface);
@@ -140,9 +140,9 @@ class NoPage final : public vexa::PageEvents {
  public:
   void passthrough_changed(bool) override {}
   void drag_hint(std::optional<std::string_view>) override {}
-  void file_drop(const vexa::FileDrop &) override {}
-  void screen_changed(const vexa::ScreenSize &) override {}
-  void tile_status(const vexa::TileStatus &) override {}
+  void file_drop(const vexa::FileDrop&) override {}
+  void screen_changed(const vexa::ScreenSize&) override {}
+  void tile_status(const vexa::TileStatus&) override {}
 };
 
 // The program's own tiles, with its process start and its tile removal.
@@ -181,7 +181,7 @@ struct Tiles {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   const int cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int tiles = argc > 2 ? std::atoi(argv[2]) : 1;
   if (cycles < kEarly || tiles < 1) {
@@ -189,9 +189,11 @@ int main(int argc, char **argv) {
     return 2;
   }
   BarePeer peer;
-  const Sizes bare = in_child(cycles, [&] { return peer.prepare(); }, [&] { return peer.cycle(tiles); });
+  const Sizes bare = in_child(
+      cycles, [&] { return peer.prepare(); }, [&] { return peer.cycle(tiles); });
   Tiles program;
-  const Sizes ours = in_child(cycles, [&] { return program.prepare(); }, [&] { return program.cycle(tiles); });
+  const Sizes ours = in_child(
+      cycles, [&] { return program.prepare(); }, [&] { return program.cycle(tiles); });
   if (bare.late == 0 || ours.late == 0) {
     std::fprintf(stderr, "a run failed (libmpv alone %s, tiles %s)\n", bare.late ? "ok" : "failed",
                  ours.late ? "ok" : "failed");

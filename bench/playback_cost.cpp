@@ -39,7 +39,7 @@
 
 #include "x_state.h"
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
@@ -67,20 +67,20 @@ struct Reading {
   json page_changes;                                     // changes of the page's DOM per second, by element and kind
   double counted() const {
     double sum = 0;
-    for (const auto &[group, percent] : cpu)
+    for (const auto& [group, percent] : cpu)
       if (group.rfind("(", 0) != 0) sum += percent;
     return sum;
   }
 };
 
-bool is_libmpv_thread(const std::string &name) {
+bool is_libmpv_thread(const std::string& name) {
   // libmpv's own threads, and the software OpenGL threads its vo=gpu uses.
-  for (const char *prefix : {"mpv", "vo", "ao", "demux", "dec", "llvmpipe", "lavc", "av:", "stream", "cache"})
+  for (const char* prefix : {"mpv", "vo", "ao", "demux", "dec", "llvmpipe", "lavc", "av:", "stream", "cache"})
     if (name.rfind(prefix, 0) == 0) return true;
   return false;
 }
 
-std::string program_group(const ThreadTime &t, pid_t self) {
+std::string program_group(const ThreadTime& t, pid_t self) {
   if (t.process == "Xvfb") return "X server";
   if (t.process == "xcompmgr") return "(compositing manager, not counted)";
   if (t.pid != self) return t.process == "WebKitWebProces" ? "web process" : "other WebKit processes";
@@ -89,7 +89,7 @@ std::string program_group(const ThreadTime &t, pid_t self) {
   return "main process, other threads";
 }
 
-std::string peer_group(const ThreadTime &t) {
+std::string peer_group(const ThreadTime& t) {
   if (t.process == "Xvfb") return "X server";
   if (t.process == "xcompmgr") return "(compositing manager, not counted)";
   return "libmpv";
@@ -105,7 +105,7 @@ std::vector<pid_t> x_processes() {
 // view: the Damage extension, one rectangle per paint).
 class PaintCounter {
  public:
-  PaintCounter(Display *dpy, ::Window page) : dpy_(dpy), page_(page) {
+  PaintCounter(Display* dpy, ::Window page) : dpy_(dpy), page_(page) {
     int error_base = 0;
     XDamageQueryExtension(dpy_, &event_base_, &error_base);
     XWindowAttributes a;
@@ -124,7 +124,7 @@ class PaintCounter {
       XEvent e;
       XNextEvent(dpy_, &e);
       if (e.type != event_base_ + XDamageNotify) continue;
-      const auto &d = reinterpret_cast<XDamageNotifyEvent &>(e);
+      const auto& d = reinterpret_cast<XDamageNotifyEvent&>(e);
       const double a = static_cast<double>(d.area.width) * d.area.height;
       ++rects;
       pixels += a;
@@ -141,7 +141,7 @@ class PaintCounter {
   double pixels = 0;
 
  private:
-  Display *dpy_;
+  Display* dpy_;
   ::Window page_;
   int event_base_ = 0;
   double area_ = 1;
@@ -151,7 +151,7 @@ class PaintCounter {
 // Samples `pids` (re-read at the end, for processes that came later) over
 // `seconds`, draining the paint counter meanwhile.
 std::pair<std::map<pid_t, ThreadTime>, std::map<pid_t, ThreadTime>> sample(
-    const std::function<std::vector<pid_t>()> &pids, double seconds, PaintCounter *paints) {
+    const std::function<std::vector<pid_t>()>& pids, double seconds, PaintCounter* paints) {
   if (paints) paints->reset();
   auto before = vexa::bench::thread_times(pids());
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -202,7 +202,7 @@ json page_changes(Window page, double seconds) {
     return null;)");
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   json counts = vexa::test_support::page_script(page, "return window.__benchChanges();");
-  for (auto &[key, n] : counts.items()) n = n.get<double>() / seconds;
+  for (auto& [key, n] : counts.items()) n = n.get<double>() / seconds;
   return counts;
 }
 
@@ -210,8 +210,8 @@ json page_changes(Window page, double seconds) {
 // 1920 x 1080 screen: 30 % of the width; centres on a 3 x 3 grid keep 8 apart.
 std::pair<int, int> drop_point(int i) { return {320 + 640 * (i % 3), 180 + 360 * (i / 3)}; }
 
-Reading program_side(App app, Window page, vexa::TileManager &manager, Display *dpy, ::Window page_window, int n,
-                     double seconds, std::vector<Rect> &surfaces) {
+Reading program_side(App app, Window page, vexa::TileManager& manager, Display* dpy, ::Window page_window, int n,
+                     double seconds, std::vector<Rect>& surfaces) {
   Reading r;
   for (int i = 0; i < n; ++i) {
     auto [x, y] = drop_point(i);
@@ -231,7 +231,7 @@ Reading program_side(App app, Window page, vexa::TileManager &manager, Display *
   surfaces.clear();
   {
     auto tiles = manager.tile_map.lock();
-    for (auto &[id, tile] : *tiles) {
+    for (auto& [id, tile] : *tiles) {
       XWindowAttributes a;
       XGetWindowAttributes(dpy, static_cast<::Window>(tile->surface.id()), &a);
       surfaces.push_back({a.x, a.y, a.width, a.height});
@@ -247,13 +247,13 @@ Reading program_side(App app, Window page, vexa::TileManager &manager, Display *
       },
       seconds, &paints);
   r.cpu =
-      vexa::bench::cpu_by_group(before, after, seconds, [&](const ThreadTime &t) { return program_group(t, self); });
+      vexa::bench::cpu_by_group(before, after, seconds, [&](const ThreadTime& t) { return program_group(t, self); });
   r.page_updates = paints.rects / seconds;
   r.page_full = paints.full / seconds;
   r.page_mpx = paints.pixels / seconds / 1e6;
   {
     auto tiles = manager.tile_map.lock();
-    for (auto &[id, tile] : *tiles) {
+    for (auto& [id, tile] : *tiles) {
       r.drops.push_back(vexa::mpv_get_int64(tile->mpv, "frame-drop-count").value_or(-1));
       r.decoder_drops.push_back(vexa::mpv_get_int64(tile->mpv, "decoder-frame-drop-count").value_or(-1));
     }
@@ -272,7 +272,7 @@ Reading program_side(App app, Window page, vexa::TileManager &manager, Display *
   return r;
 }
 
-Reading peer_side(const std::vector<Rect> &surfaces, double seconds) {
+Reading peer_side(const std::vector<Rect>& surfaces, double seconds) {
   struct Peer {
     pid_t pid;
     int out;
@@ -280,7 +280,7 @@ Reading peer_side(const std::vector<Rect> &surfaces, double seconds) {
   std::vector<Peer> peers;
   const std::string run_for = std::to_string(kWarmUp + seconds + 1);
   for (std::size_t i = 0; i < surfaces.size(); ++i) {
-    const Rect &s = surfaces[i];
+    const Rect& s = surfaces[i];
     std::vector<std::string> args{VEXA_BENCH_PEER,
                                   std::to_string(s.x),
                                   std::to_string(s.y),
@@ -288,8 +288,8 @@ Reading peer_side(const std::vector<Rect> &surfaces, double seconds) {
                                   std::to_string(s.height),
                                   kClip,
                                   run_for};
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(a.data());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) continue;
@@ -306,13 +306,13 @@ Reading peer_side(const std::vector<Rect> &surfaces, double seconds) {
   auto [before, after] = sample(
       [&] {
         std::vector<pid_t> pids = x_processes();
-        for (const Peer &p : peers) pids.push_back(p.pid);
+        for (const Peer& p : peers) pids.push_back(p.pid);
         return pids;
       },
       seconds, nullptr);
   Reading r;
   r.cpu = vexa::bench::cpu_by_group(before, after, seconds, peer_group);
-  for (const Peer &p : peers) {
+  for (const Peer& p : peers) {
     std::string text;
     char buffer[256];
     for (ssize_t got; (got = read(p.out, buffer, sizeof buffer)) > 0;)
@@ -327,23 +327,23 @@ Reading peer_side(const std::vector<Rect> &surfaces, double seconds) {
   return r;
 }
 
-std::string list(const std::vector<long long> &v) {
+std::string list(const std::vector<long long>& v) {
   std::string out;
   for (long long x : v) out += (out.empty() ? "" : ",") + std::to_string(x);
   return out;
 }
 
-void print(const char *side, const Reading &r) {
+void print(const char* side, const Reading& r) {
   std::printf("    %-7s total %6.1f %%  [", side, r.counted());
   bool first = true;
-  for (const auto &[group, percent] : r.cpu) {
+  for (const auto& [group, percent] : r.cpu) {
     std::printf("%s%s %.1f", first ? "" : ", ", group.c_str(), percent);
     first = false;
   }
   std::printf("]  drops frame %s decoder %s\n", list(r.drops).c_str(), list(r.decoder_drops).c_str());
 }
 
-void run(App app, int rounds, double seconds, const std::vector<int> &counts) {
+void run(App app, int rounds, double seconds, const std::vector<int>& counts) {
   vexa::test_support::XConnection x;
   if (!x.get()) return;
   std::optional<Window> main = vexa::test_support::open_overlay(app, kLong);
@@ -385,7 +385,7 @@ void run(App app, int rounds, double seconds, const std::vector<int> &counts) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   // Five minutes of a 1280x720 30 fps test pattern, H.264: long enough that a
   // tile's seek bar moves about a pixel a second, as with a real video.
   if (!std::filesystem::exists(kClip) &&
@@ -397,8 +397,8 @@ int main(int argc, char **argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 2;
   const double seconds = argc > 2 ? std::atof(argv[2]) : 10;
   std::vector<int> counts;
-  for (const char *p = argc > 3 ? argv[3] : "1,4,8"; *p;) {
-    char *end = nullptr;
+  for (const char* p = argc > 3 ? argv[3] : "1,4,8"; *p;) {
+    char* end = nullptr;
     const long n = std::strtol(p, &end, 10);
     if (end == p || n < 1) return 1;
     counts.push_back(static_cast<int>(n));

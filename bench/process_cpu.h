@@ -20,20 +20,20 @@ struct ThreadTime {
 };
 
 // Every thread of `pids`, by thread id.
-std::map<pid_t, ThreadTime> thread_times(const std::vector<pid_t> &pids);
+std::map<pid_t, ThreadTime> thread_times(const std::vector<pid_t>& pids);
 
 // `root` and all its descendants.
 std::vector<pid_t> process_tree(pid_t root);
 
 // The processes named `comm` whose parent is this process or one of its
 // ancestors (the Xvfb and xcompmgr that tests/run_x.sh starts beside us).
-std::vector<pid_t> siblings_named(const std::string &comm);
+std::vector<pid_t> siblings_named(const std::string& comm);
 
 // CPU used between two readings, summed per group (`group_of` names a
 // thread's group; threads that appeared in between count from zero), as
 // percent of one core over `wall` seconds.
-std::map<std::string, double> cpu_by_group(const std::map<pid_t, ThreadTime> &before,
-                                           const std::map<pid_t, ThreadTime> &after, double wall,
-                                           const std::function<std::string(const ThreadTime &)> &group_of);
+std::map<std::string, double> cpu_by_group(const std::map<pid_t, ThreadTime>& before,
+                                           const std::map<pid_t, ThreadTime>& after, double wall,
+                                           const std::function<std::string(const ThreadTime&)>& group_of);
 
 }  // namespace vexa::bench

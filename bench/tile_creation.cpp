@@ -88,7 +88,7 @@ struct Box {
 
 // The middle of the window shows the video (a black surface has one colour,
 // the test pattern many).
-bool shows_picture(const XConnection &x, ::Window window) {
+bool shows_picture(const XConnection& x, ::Window window) {
   const XWindowAttributes a = x.attributes(window);
   if (a.map_state != IsViewable || a.width < 8 || a.height < 8) return false;
   const auto pixels = x.grab(window, a.width / 4, a.height / 4, a.width / 2, a.height / 2);
@@ -96,7 +96,7 @@ bool shows_picture(const XConnection &x, ::Window window) {
   return colours.size() > 24;
 }
 
-bool poll(const std::function<bool()> &ready) {
+bool poll(const std::function<bool()>& ready) {
   const auto end = Clock::now() + kLong;
   while (Clock::now() < end) {
     if (ready()) return true;
@@ -105,7 +105,7 @@ bool poll(const std::function<bool()> &ready) {
   return false;
 }
 
-std::set<::Window> surfaces(const XConnection &x, ::Window overlay) {
+std::set<::Window> surfaces(const XConnection& x, ::Window overlay) {
   std::set<::Window> out;
   for (::Window w : x.children_top_first(overlay))
     if (x.has_class(w, vexa::x11::child_surface_class)) out.insert(w);
@@ -121,7 +121,7 @@ int page_tiles(Window page) {
 
 // Drops the clip at (x, y) and waits until the manager and the page hold
 // `want` tiles.
-bool drop_tile(App app, Window page, vexa::TileManager &manager, int x, int y, std::size_t want) {
+bool drop_tile(App app, Window page, vexa::TileManager& manager, int x, int y, std::size_t want) {
   vexa::app_overlay(app)->events().file_drop(vexa::FileDrop{{kClip}, static_cast<double>(x), static_cast<double>(y)});
   return vexa::test_support::wait_until([&] { return manager.tile_map.lock()->size() == want; }, kLong) &&
          vexa::test_support::wait_until([&] { return page_tiles(page) == static_cast<int>(want); }, kLong);
@@ -133,7 +133,7 @@ struct Creation {
   Box surface;  // where the new tile's surface was
 };
 
-Creation measure_drop(App app, Window page, vexa::TileManager &manager, const XConnection &x, ::Window overlay,
+Creation measure_drop(App app, Window page, vexa::TileManager& manager, const XConnection& x, ::Window overlay,
                       int playing) {
   Creation c;
   const std::set<::Window> before = surfaces(x, overlay);
@@ -166,10 +166,9 @@ Creation measure_drop(App app, Window page, vexa::TileManager &manager, const XC
 
 // libmpv alone: an idle player with the tiles' options in a plain window at
 // `box`, from loadfile to its picture on the screen.
-double measure_bare_loadfile(const XConnection &x, const Box &box) {
-  Display *d = x.get();
-  const ::Window window =
-      XCreateSimpleWindow(d, DefaultRootWindow(d), box.x, box.y, box.width, box.height, 0, 0, 0);
+double measure_bare_loadfile(const XConnection& x, const Box& box) {
+  Display* d = x.get();
+  const ::Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), box.x, box.y, box.width, box.height, 0, 0, 0);
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   XChangeWindowAttributes(d, window, CWOverrideRedirect, &attributes);
@@ -202,9 +201,10 @@ void run(App app, int rounds) {
   const ::Window overlay = static_cast<::Window>(main->native_handle().value_or(0));
   std::this_thread::sleep_for(std::chrono::seconds(2));
 
-  std::printf("tile creation, %d rounds; times in ms; the main thread's longest block from a drop to the page\n"
-              "having the tile, drop-to-picture, and libmpv alone from loadfile to its picture\n",
-              rounds);
+  std::printf(
+      "tile creation, %d rounds; times in ms; the main thread's longest block from a drop to the page\n"
+      "having the tile, drop-to-picture, and libmpv alone from loadfile to its picture\n",
+      rounds);
   std::map<int, std::vector<double>> blocks, idle, pictures, bare;
   for (int round = 0; round < rounds; ++round) {
     // Tiles dropped one after the other; the drops made with 0, 4 and 8
@@ -221,9 +221,11 @@ void run(App app, int rounds) {
       std::this_thread::sleep_for(std::chrono::seconds(1));
       const Creation c = measure_drop(app, *main, *manager, x, overlay, playing);
       const double loadfile = measure_bare_loadfile(x, c.surface);
-      std::printf("  round %d, %d playing: longest block %6.1f (without a drop %5.1f)  drop-to-record %6.1f  drop-to-picture %6.1f"
-                  "  | libmpv loadfile-to-picture %6.1f\n",
-                  round + 1, playing, c.longest_block, c.idle_block, c.to_record, c.to_picture, loadfile);
+      std::printf(
+          "  round %d, %d playing: longest block %6.1f (without a drop %5.1f)  drop-to-record %6.1f  drop-to-picture "
+          "%6.1f"
+          "  | libmpv loadfile-to-picture %6.1f\n",
+          round + 1, playing, c.longest_block, c.idle_block, c.to_record, c.to_picture, loadfile);
       std::fflush(stdout);
       blocks[playing].push_back(c.longest_block);
       idle[playing].push_back(c.idle_block);
@@ -242,21 +244,23 @@ void run(App app, int rounds) {
         kLong);
   }
   std::printf("summary (medians; goal: no block longer than 50 ms)\n");
-  for (const auto &[n, b] : blocks) {
+  for (const auto& [n, b] : blocks) {
     const double loadfile = median(bare[n]);
-    std::printf("  %d playing: longest block %6.1f ms (%.2f of libmpv's loadfile; %.1f ms without a drop)"
-                "  drop-to-picture %6.1f ms"
-                " (%.2f of libmpv's loadfile %.1f ms)\n",
-                n, median(b), median(b) / loadfile, median(idle[n]), median(pictures[n]), median(pictures[n]) / loadfile, loadfile);
+    std::printf(
+        "  %d playing: longest block %6.1f ms (%.2f of libmpv's loadfile; %.1f ms without a drop)"
+        "  drop-to-picture %6.1f ms"
+        " (%.2f of libmpv's loadfile %.1f ms)\n",
+        n, median(b), median(b) / loadfile, median(idle[n]), median(pictures[n]), median(pictures[n]) / loadfile,
+        loadfile);
   }
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
-  auto status = vexa::test_support::run_driven_app({.invoke_handler = vexa::invoke_handler},
-                                                   [&](App app) { run(app, rounds); });
+  auto status =
+      vexa::test_support::run_driven_app({.invoke_handler = vexa::invoke_handler}, [&](App app) { run(app, rounds); });
   std::fflush(nullptr);
   std::_Exit(status ? *status : 1);
 }

@@ -22,7 +22,7 @@ AssetBundle make_asset_bundle();
 
 // The decoded content of the asset under exactly `key` (case-sensitive), or
 // nothing when no asset has that key or its stream does not decode.
-std::optional<std::vector<std::uint8_t>> asset_lookup(const AssetBundle &bundle, std::string_view key);
+std::optional<std::vector<std::uint8_t>> asset_lookup(const AssetBundle& bundle, std::string_view key);
 
 struct AssetResponse {
   std::vector<std::uint8_t> body;
@@ -32,7 +32,7 @@ struct AssetResponse {
 // Answers a request for a URL path: the path's own key, then with ".html",
 // then with "/index.html", then the shell "/index.html"; the root ("" or "/")
 // names the shell. Nothing only when even the shell cannot be produced.
-std::optional<AssetResponse> serve_app_asset(const AssetBundle &bundle, std::string_view path);
+std::optional<AssetResponse> serve_app_asset(const AssetBundle& bundle, std::string_view path);
 
 // "text/html", "text/javascript", "text/css", "image/png", else
 // "application/octet-stream", by the key's extension.

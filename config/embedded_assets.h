@@ -7,8 +7,8 @@
 namespace vexa::config {
 
 struct EmbeddedAsset {
-  std::string_view key;                // request path: "/index.html", "/assets/index-<hash>.js"
-  std::span<const unsigned char> data; // one complete brotli stream
+  std::string_view key;                 // request path: "/index.html", "/assets/index-<hash>.js"
+  std::span<const unsigned char> data;  // one complete brotli stream
 };
 
 // Every embedded asset, in key order.

@@ -48,7 +48,7 @@ std::vector<platform::WindowDefinition> window_definitions() {
 platform::WindowCapability window_capability() {
   platform::WindowCapability grant;
   grant.windows = {launcher_label, main_label};
-  for (const char *op : {"internal_toggle_maximize", "close", "set_focus", "start_dragging"})
+  for (const char* op : {"internal_toggle_maximize", "close", "set_focus", "start_dragging"})
     grant.operations.insert(std::string("plugin:window|") + op);
   grant.operations.insert("plugin:event|listen");
   grant.operations.insert("plugin:event|unlisten");

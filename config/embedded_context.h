@@ -8,8 +8,8 @@
 
 namespace vexa::config {
 
-inline constexpr const char *launcher_label = "launcher";
-inline constexpr const char *main_label = "main";
+inline constexpr const char* launcher_label = "launcher";
+inline constexpr const char* main_label = "main";
 
 platform::AppIdentity app_identity();
 // "launcher" (created at start-up) first, then "main" (created on request).

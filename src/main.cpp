@@ -1,4 +1,4 @@
 // Process entry of vexaplayerqzv.
 #include "app/main_entry.h"
 
-int main(int argc, char **argv) { vexa::main_entry(argc, argv); }
+int main(int argc, char** argv) { vexa::main_entry(argc, argv); }

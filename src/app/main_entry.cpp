@@ -19,7 +19,7 @@ std::optional<SoloArgs> choose_solo_mode(std::span<const std::string> args) {
   if (std::ranges::find(args, solo) == args.end()) return std::nullopt;
   SoloArgs record;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string &arg = args[i];
+    const std::string& arg = args[i];
     if (arg == solo) continue;
     if (arg == emergency) {
       record.emergency_stop = true;
@@ -30,7 +30,7 @@ std::optional<SoloArgs> choose_solo_mode(std::span<const std::string> args) {
   return record;
 }
 
-void main_entry(int argc, char **argv) {
+void main_entry(int argc, char** argv) {
   platform::limit_heap_arenas();  // before any thread starts
   // Before anything touches X: both modes use it from several threads.
   x11::init_x_threads();

@@ -10,7 +10,7 @@
 
 namespace vexa {
 
-[[noreturn]] void main_entry(int argc, char **argv);
+[[noreturn]] void main_entry(int argc, char** argv);
 
 // `args` is the whole argument list, program path first, as the bytes the
 // system gave. Nothing: the multi player (which ignores every argument). A

@@ -22,15 +22,15 @@ struct ContextJob {
   std::optional<platform::AppContext> context;
 };
 
-void *app_context_thread(void *data) {
-  auto *job = static_cast<ContextJob *>(data);
+void* app_context_thread(void* data) {
+  auto* job = static_cast<ContextJob*>(data);
   // Whatever the failure, it must not unwind out of the thread (which would
   // abort the process): its line is written and the caller ends with 101.
   try {
     job->context = job->generate(std::move(job->bundle));
-  } catch (const std::bad_alloc &) {
+  } catch (const std::bad_alloc&) {
     std::fputs("generated application context panicked during creation: out of memory\n", stderr);
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "generated application context panicked during creation: %s\n", e.what());
   } catch (...) {
     std::fputs("generated application context panicked during creation\n", stderr);
@@ -38,7 +38,7 @@ void *app_context_thread(void *data) {
   return nullptr;
 }
 
-[[noreturn]] void fatal(const std::string &text) {
+[[noreturn]] void fatal(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   platform::end_process(101);
 }
@@ -65,17 +65,14 @@ void run_app() { run_app_with_setup(setup_launcher_window); }
 
 void run_app_with_setup(platform::SetupHook hook) {
   platform::AppContext context = build_app_context_on_thread(config::generate_app_context);
-  auto app = platform::AppBuilder()
-                 .setup(std::move(hook))
-                 .invoke_handler(invoke_handler)
-                 .build(std::move(context));
+  auto app = platform::AppBuilder().setup(std::move(hook)).invoke_handler(invoke_handler).build(std::move(context));
   if (!app) fatal("error while running the application: " + app.error());
   auto status = app->run();
   if (!status) fatal("Failed to setup app: " + status.error());
   platform::end_process(*status);
 }
 
-std::expected<void, std::string> setup_launcher_window(platform::App &app) {
+std::expected<void, std::string> setup_launcher_window(platform::App& app) {
   auto launcher = app.get_window(config::launcher_label);
   if (!launcher) return {};
   return config::set_embedded_window_icon(*launcher);

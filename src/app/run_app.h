@@ -33,6 +33,6 @@ platform::AppContext build_app_context_on_thread(ContextGenerator generate);
 
 // The setup hook: sets the embedded icon on the window "launcher"; succeeds
 // without doing anything when there is none.
-std::expected<void, std::string> setup_launcher_window(platform::App &app);
+std::expected<void, std::string> setup_launcher_window(platform::App& app);
 
 }  // namespace vexa

@@ -37,18 +37,30 @@ std::string quoted(const std::string& value) {
   for (std::size_t i = 0; i < value.size(); ++i) {
     const auto byte = static_cast<unsigned char>(value[i]);
     switch (byte) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\0': out += "\\0"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\0':
+        out += "\\0";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      default:
+        break;
     }
     if (byte < 0x20 || byte == 0x7f) {
       out += escaped_code(byte);
-    } else if (byte == 0xc2 && i + 1 < value.size() &&
-               static_cast<unsigned char>(value[i + 1]) >= 0x80 &&
+    } else if (byte == 0xc2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) >= 0x80 &&
                static_cast<unsigned char>(value[i + 1]) <= 0x9f) {
       // C1 control characters (U+0080..U+009F) are invisible too.
       out += escaped_code(static_cast<unsigned char>(value[i + 1]));
@@ -64,19 +76,26 @@ std::string quoted(const std::string& value) {
 // What was found, in the words of the refusal texts.
 std::string found(const json& value) {
   switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return value.get<bool>() ? "boolean `true`" : "boolean `false`";
     case json::value_t::number_integer:
       return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
     case json::value_t::number_unsigned:
       return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
     case json::value_t::number_float:
       return "floating point `" + float_text(value.get<double>()) + "`";
-    case json::value_t::string: return "string " + quoted(value.get_ref<const std::string&>());
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    case json::value_t::binary: return "byte array";
-    case json::value_t::discarded: break;
+    case json::value_t::string:
+      return "string " + quoted(value.get_ref<const std::string&>());
+    case json::value_t::array:
+      return "sequence";
+    case json::value_t::object:
+      return "map";
+    case json::value_t::binary:
+      return "byte array";
+    case json::value_t::discarded:
+      break;
   }
   return "unit value";
 }
@@ -87,11 +106,9 @@ std::string invalid_type(const json& value, std::string_view expected) {
 
 }  // namespace
 
-ArgReader::ArgReader(std::string_view command, json args)
-    : command_(command), body_(std::move(args)) {}
+ArgReader::ArgReader(std::string_view command, json args) : command_(command), body_(std::move(args)) {}
 
-ArgReader::ArgReader(std::string_view command, BytesPayload bytes)
-    : command_(command), body_(bytes) {}
+ArgReader::ArgReader(std::string_view command, BytesPayload bytes) : command_(command), body_(bytes) {}
 
 ArgReader ArgReader::from_body(std::string_view command, std::string_view body, bool raw_body) {
   if (raw_body) return ArgReader(command, BytesPayload{});
@@ -104,20 +121,17 @@ std::string ArgReader::refuse(std::string_view key, std::string_view inner) cons
   return "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(inner);
 }
 
-std::expected<const json*, std::string> ArgReader::member(std::string_view key,
-                                                          bool optional) const {
+std::expected<const json*, std::string> ArgReader::member(std::string_view key, bool optional) const {
   if (std::holds_alternative<BytesPayload>(body_)) {
-    return std::unexpected(refuse(
-        key, "command " + command_ + " expected a value for key " + std::string(key) +
-                 " but the IPC call used a bytes payload"));
+    return std::unexpected(refuse(key, "command " + command_ + " expected a value for key " + std::string(key) +
+                                           " but the IPC call used a bytes payload"));
   }
   const json& args = std::get<json>(body_);
   if (args.is_object()) {
     if (auto it = args.find(key); it != args.end()) return &*it;
   }
   if (optional) return nullptr;
-  return std::unexpected(
-      refuse(key, "command " + command_ + " missing required key " + std::string(key)));
+  return std::unexpected(refuse(key, "command " + command_ + " missing required key " + std::string(key)));
 }
 
 std::expected<std::string, std::string> ArgReader::text(std::string_view key) const {
@@ -142,8 +156,7 @@ std::expected<std::int32_t, std::string> ArgReader::i32(std::string_view key) co
   } else {
     return std::unexpected(refuse(key, invalid_type(v, "i32")));
   }
-  return std::unexpected(
-      refuse(key, "invalid value: " + found(v) + ", expected i32"));
+  return std::unexpected(refuse(key, "invalid value: " + found(v) + ", expected i32"));
 }
 
 std::expected<double, std::string> ArgReader::f64(std::string_view key) const {
@@ -160,8 +173,7 @@ std::expected<bool, std::string> ArgReader::boolean(std::string_view key) const 
   return (*value)->get<bool>();
 }
 
-std::expected<std::optional<double>, std::string> ArgReader::optional_f64(
-    std::string_view key) const {
+std::expected<std::optional<double>, std::string> ArgReader::optional_f64(std::string_view key) const {
   auto value = member(key, true);
   if (!value) return std::unexpected(value.error());
   if (*value == nullptr || (*value)->is_null()) return std::optional<double>{};

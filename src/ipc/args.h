@@ -66,8 +66,7 @@ class ArgReader {
  private:
   // The member under `key`, null when absent, or the refusal text for an
   // absent member or a bytes payload.
-  std::expected<const nlohmann::json*, std::string> member(std::string_view key,
-                                                           bool optional) const;
+  std::expected<const nlohmann::json*, std::string> member(std::string_view key, bool optional) const;
   std::string refuse(std::string_view key, std::string_view inner) const;
 
   std::string command_;

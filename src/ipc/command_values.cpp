@@ -16,8 +16,8 @@ std::expected<std::shared_ptr<TileManager>, std::string> read_manager(const Comm
 
 // Each reader takes its values one after the other and stops at the first
 // refusal; the macro keeps that early return readable.
-#define VEXA_TAKE(var, expr)                                  \
-  auto var = (expr);                                          \
+#define VEXA_TAKE(var, expr) \
+  auto var = (expr);         \
   if (!var) return std::unexpected(std::move(var).error())
 
 std::expected<TileCreateArgs, std::string> read_tile_create(const CommandCall& call) {

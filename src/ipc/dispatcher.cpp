@@ -67,7 +67,8 @@ void finish(platform::Responder& responder, const std::expected<T, E>& result) {
 template <class Read, class Body>
 void take_and_run(App& app, Invocation& call, const Read& read, const Body& body) {
   std::shared_ptr<Overlay> overlay = app_overlay(app);
-  auto values = read(CommandCall{call.command, ArgReader::from_body(call.command, call.body, call.raw_body), overlay->tiles()});
+  auto values =
+      read(CommandCall{call.command, ArgReader::from_body(call.command, call.body, call.raw_body), overlay->tiles()});
   if (!values) {
     call.responder.reject(std::move(values).error());
     return;
@@ -100,9 +101,8 @@ Command here(std::string_view name, Read read, Body body) {
 template <class Read, class Body>
 Command on_worker(std::string_view name, Read read, Body body) {
   return {name, check_of(read), [read, body](App& app, Invocation& call) {
-            platform::spawn_worker_task([app, read, body, call = std::move(call)]() mutable {
-              take_and_run(app, call, read, body);
-            });
+            platform::spawn_worker_task(
+                [app, read, body, call = std::move(call)]() mutable { take_and_run(app, call, read, body); });
           }};
 }
 
@@ -145,15 +145,17 @@ std::vector<Command> make_commands() {
       // Answered later, on the main thread, once libmpv has opened the file.
       here("tile_create", read_tile_create,
            [](Env& env, const TileCreateArgs& a) {
-             tile_create(env.overlay, a.manager, a.path, a.x, a.y, a.width, a.height,
-                         [responder = std::move(env.call.responder)](
-                             const std::expected<TileInfo, std::string>& result) mutable { finish(responder, result); });
+             tile_create(
+                 env.overlay, a.manager, a.path, a.x, a.y, a.width, a.height,
+                 [responder = std::move(env.call.responder)](
+                     const std::expected<TileInfo, std::string>& result) mutable { finish(responder, result); });
            }),
       here("tile_destroy", read_tile_id, on_tile(tile_destroy)),
       here("tile_activate", read_tile_id, on_tile(activate_tile)),
       here("set_click_passthrough", enabled_flag,
            [](Env& env, bool enabled) { return set_click_passthrough(*env.overlay, enabled); }),
-      here("tile_move", read_tile_move, [](Env&, const TilePointArgs& a) { return tile_move(*a.manager, a.id, a.x, a.y); }),
+      here("tile_move", read_tile_move,
+           [](Env&, const TilePointArgs& a) { return tile_move(*a.manager, a.id, a.x, a.y); }),
       here("tile_resize", read_tile_resize,
            [](Env&, const TileRectArgs& a) { return tile_resize(*a.manager, a.id, a.x, a.y, a.width, a.height); }),
       here("tile_toggle_expand", read_tile_id, on_tile(tile_toggle_expand)),
@@ -164,7 +166,8 @@ std::vector<Command> make_commands() {
            [](Env&, const TileNumberArgs& a) { return tile_set_volume(*a.manager, a.id, a.value); }),
       here("tile_set_loop", read_tile_flag,
            [](Env&, const TileFlagArgs& a) { return tile_set_loop(*a.manager, a.id, a.enabled); }),
-      here("tile_seek", number("sec"), [](Env&, const TileNumberArgs& a) { return tile_seek(*a.manager, a.id, a.value); }),
+      here("tile_seek", number("sec"),
+           [](Env&, const TileNumberArgs& a) { return tile_seek(*a.manager, a.id, a.value); }),
       here("tile_set_ab_loop", read_tile_ab_loop,
            [](Env&, const TileAbLoopArgs& a) { return tile_set_ab_loop(*a.manager, a.id, a.enabled, a.a, a.b); }),
       here("tile_set_ab_a", read_tile_id, on_tile(tile_set_ab_a)),

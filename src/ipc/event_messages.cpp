@@ -1,6 +1,5 @@
 #include "event_messages.h"
 
-
 namespace vexa {
 namespace {
 
@@ -10,17 +9,11 @@ EventMessage message(std::string_view name, const nlohmann::ordered_json& payloa
 
 }  // namespace
 
-EventMessage tile_status_event(const TileStatus& status) {
-  return message(kEventTimePos, to_json(status));
-}
+EventMessage tile_status_event(const TileStatus& status) { return message(kEventTimePos, to_json(status)); }
 
-EventMessage screen_changed_event(const ScreenSize& size) {
-  return message(kEventScreenChanged, to_json(size));
-}
+EventMessage screen_changed_event(const ScreenSize& size) { return message(kEventScreenChanged, to_json(size)); }
 
-EventMessage file_drop_event(const FileDrop& drop) {
-  return message(kEventFileDrop, to_json(drop));
-}
+EventMessage file_drop_event(const FileDrop& drop) { return message(kEventFileDrop, to_json(drop)); }
 
 EventMessage drag_hint_event(const std::optional<std::string>& hint) {
   return message(kEventDragHint, hint ? nlohmann::ordered_json(*hint) : nlohmann::ordered_json());

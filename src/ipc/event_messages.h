@@ -11,10 +11,10 @@
 
 namespace vexa {
 
-inline constexpr std::string_view kEventTimePos = "mpv:time-pos";                     // TileStatus
-inline constexpr std::string_view kEventScreenChanged = "overlay:screen-changed";     // ScreenSize
-inline constexpr std::string_view kEventFileDrop = "overlay:file-drop";               // FileDrop
-inline constexpr std::string_view kEventDragHint = "overlay:drag-hint";               // text or null
+inline constexpr std::string_view kEventTimePos = "mpv:time-pos";                            // TileStatus
+inline constexpr std::string_view kEventScreenChanged = "overlay:screen-changed";            // ScreenSize
+inline constexpr std::string_view kEventFileDrop = "overlay:file-drop";                      // FileDrop
+inline constexpr std::string_view kEventDragHint = "overlay:drag-hint";                      // text or null
 inline constexpr std::string_view kEventPassthroughChanged = "overlay:passthrough-changed";  // boolean
 
 // An event ready for delivery: its name and its payload as compact JSON text.

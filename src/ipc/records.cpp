@@ -25,9 +25,7 @@ ordered_json to_json(const TileRect& rect) {
 
 ordered_json to_json(const PanOffset& pan) { return {{"pan_x", pan.pan_x}, {"pan_y", pan.pan_y}}; }
 
-ordered_json to_json(const ScreenSize& size) {
-  return {{"width", size.width}, {"height", size.height}};
-}
+ordered_json to_json(const ScreenSize& size) { return {{"width", size.width}, {"height", size.height}}; }
 
 ordered_json to_json(const TileStatus& status) {
   return {{"id", status.id},
@@ -36,9 +34,7 @@ ordered_json to_json(const TileStatus& status) {
           {"isPlaying", status.is_playing}};
 }
 
-ordered_json to_json(const FileDrop& drop) {
-  return {{"paths", drop.paths}, {"x", drop.x}, {"y", drop.y}};
-}
+ordered_json to_json(const FileDrop& drop) { return {{"paths", drop.paths}, {"x", drop.x}, {"y", drop.y}}; }
 
 std::string write_json(const ordered_json& value) {
   return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);

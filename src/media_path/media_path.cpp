@@ -21,15 +21,12 @@ namespace {
 // byte strings at either end of the text finds exactly the white-space
 // characters there.
 constexpr std::array<std::string_view, 19> kWideSpaces = {
-    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
-    "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
-    "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
-    "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",
+    "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
+    "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
 };
 
-bool is_ascii_space(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::size_t leading_space_length(std::string_view text) {
   if (text.empty()) return 0;
@@ -58,9 +55,7 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
 }
 
 // A path with a NUL byte cannot be handed to the system; it names nothing.
-bool has_nul(const std::string& path) {
-  return path.find('\0') != std::string::npos;
-}
+bool has_nul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
 // stat(2) follows links, so a link to a regular file counts as one.
 bool is_regular_file(const std::string& path) {

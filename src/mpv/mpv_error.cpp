@@ -14,17 +14,16 @@ Overloaded(F...) -> Overloaded<F...>;
 }  // namespace
 
 std::string LibmpvError::text() const {
-  return std::visit(
-      Overloaded{
-          [](const VersionMismatch& e) {
-            return "VersionMismatch { linked: " + std::to_string(e.linked) + ", loaded: " + std::to_string(e.loaded) +
-                   " }";
-          },
-          [](const Null&) { return std::string("Null"); },
-          [](const Raw& e) { return "Raw(" + std::to_string(e.status) + ")"; },
-          [](const InvalidUtf8&) { return std::string("InvalidUtf8"); },
-      },
-      kind);
+  return std::visit(Overloaded{
+                        [](const VersionMismatch& e) {
+                          return "VersionMismatch { linked: " + std::to_string(e.linked) +
+                                 ", loaded: " + std::to_string(e.loaded) + " }";
+                        },
+                        [](const Null&) { return std::string("Null"); },
+                        [](const Raw& e) { return "Raw(" + std::to_string(e.status) + ")"; },
+                        [](const InvalidUtf8&) { return std::string("InvalidUtf8"); },
+                    },
+                    kind);
 }
 
 MpvCallError MpvCallError::from_library(LibmpvError error) {
@@ -32,8 +31,6 @@ MpvCallError MpvCallError::from_library(LibmpvError error) {
   return MpvCallError{std::move(error), std::move(text)};
 }
 
-MpvCallError MpvCallError::from_message(std::string text) {
-  return MpvCallError{std::nullopt, std::move(text)};
-}
+MpvCallError MpvCallError::from_message(std::string text) { return MpvCallError{std::nullopt, std::move(text)}; }
 
 }  // namespace vexa

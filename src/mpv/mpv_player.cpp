@@ -10,9 +10,7 @@ namespace {
 
 using Unexpected = std::unexpected<LibmpvError>;
 
-LibmpvError raw(int status) {
-  return LibmpvError{LibmpvError::Raw{status}};
-}
+LibmpvError raw(int status) { return LibmpvError{LibmpvError::Raw{status}}; }
 
 // libmpv reads NUL-terminated texts; a NUL inside would cut the text short.
 std::expected<std::string, LibmpvError> c_text(std::string_view text) {
@@ -20,8 +18,7 @@ std::expected<std::string, LibmpvError> c_text(std::string_view text) {
   return std::string(text);
 }
 
-std::expected<void, LibmpvError> set_property(MpvPlayer& player, std::string_view name, mpv_format format,
-                                              void* data) {
+std::expected<void, LibmpvError> set_property(MpvPlayer& player, std::string_view name, mpv_format format, void* data) {
   auto c_name = c_text(name);
   if (!c_name) return Unexpected(c_name.error());
   int status = mpv_set_property(player.handle(), c_name->c_str(), format, data);
@@ -29,8 +26,7 @@ std::expected<void, LibmpvError> set_property(MpvPlayer& player, std::string_vie
   return {};
 }
 
-std::expected<void, LibmpvError> get_property(MpvPlayer& player, std::string_view name, mpv_format format,
-                                              void* data) {
+std::expected<void, LibmpvError> get_property(MpvPlayer& player, std::string_view name, mpv_format format, void* data) {
   auto c_name = c_text(name);
   if (!c_name) return Unexpected(c_name.error());
   int status = mpv_get_property(player.handle(), c_name->c_str(), format, data);
@@ -40,8 +36,7 @@ std::expected<void, LibmpvError> get_property(MpvPlayer& player, std::string_vie
 
 // libmpv copies the list before it returns, so the list may point into
 // this call's own copy of the item.
-std::expected<void, LibmpvError> set_one_item_list(MpvPlayer& player, std::string_view name,
-                                                   std::string_view item) {
+std::expected<void, LibmpvError> set_one_item_list(MpvPlayer& player, std::string_view name, std::string_view item) {
   auto c_item = c_text(item);
   if (!c_item) return Unexpected(c_item.error());
   mpv_node text{};
@@ -100,8 +95,8 @@ MpvPlayer::~MpvPlayer() {
 
 std::expected<void, LibmpvError> check_client_api_version(unsigned long loaded) {
   if ((loaded & ~0xFFFFul) != 0x20000ul) {
-    return Unexpected(LibmpvError{
-        LibmpvError::VersionMismatch{kLinkedMpvClientApiVersion, static_cast<std::uint32_t>(loaded)}});
+    return Unexpected(
+        LibmpvError{LibmpvError::VersionMismatch{kLinkedMpvClientApiVersion, static_cast<std::uint32_t>(loaded)}});
   }
   return {};
 }

@@ -18,8 +18,8 @@ bool in_close_hot_zone(double client_width, double x, double y, double scale) {
 std::int32_t drag_threshold(double scale) {
   const double px = std::round(std::max(scale, 0.01) * 8);
   if (std::isnan(px)) return 0;
-  return static_cast<std::int32_t>(std::clamp<double>(px, std::numeric_limits<std::int32_t>::min(),
-                                                      std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<double>(px, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 namespace {
@@ -45,8 +45,10 @@ void note_epoch(WatchState& state, std::uint64_t epoch) {
 }
 
 void resume_after_wait(WatchState& state, bool epoch_moved) {
-  if (epoch_moved) state.last_posted.reset();
-  else state.last_posted = Wish::interactive;
+  if (epoch_moved)
+    state.last_posted.reset();
+  else
+    state.last_posted = Wish::interactive;
   forget_press(state);
 }
 

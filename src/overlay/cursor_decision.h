@@ -33,7 +33,7 @@ struct WatchState {
   std::uint64_t last_epoch = 0;
   std::optional<Wish> last_posted;  // none forces the next post
   bool pressed = false;
-  x11::Point press_point;           // screen, physical px
+  x11::Point press_point;  // screen, physical px
   bool was_down = false;
   bool dragging = false;
   std::optional<WatchClock::time_point> release_deadline;
@@ -41,11 +41,11 @@ struct WatchState {
 
 // One sample of the pointer, taken while click-through is on.
 struct CursorSample {
-  bool in_zone = false;                // inside the close-button zone
-  bool down = false;                   // left button
-  std::optional<x11::Point> cursor;    // screen, physical px; none when unreadable
+  bool in_zone = false;              // inside the close-button zone
+  bool down = false;                 // left button
+  std::optional<x11::Point> cursor;  // screen, physical px; none when unreadable
   WatchClock::time_point now;
-  double scale = 1.0;                  // overlay_scale as stored
+  double scale = 1.0;  // overlay_scale as stored
   bool drag_active = false;
 };
 

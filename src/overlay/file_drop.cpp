@@ -20,7 +20,8 @@ void drag_entered(Overlay& overlay) {
   overlay.drag_generation.fetch_add(1);
   overlay.drag_active.exchange(true);
   // On the main thread the post runs at once, before the hint goes out.
-  platform::post_main_thread_task([overlay = overlay.shared_from_this()] { suspend_surface_passthrough_task(*overlay); });
+  platform::post_main_thread_task(
+      [overlay = overlay.shared_from_this()] { suspend_surface_passthrough_task(*overlay); });
   overlay.events().drag_hint(kDropHereHint);
 }
 
@@ -81,10 +82,8 @@ void on_overlay_drag_drop(Overlay& overlay, const platform::Window& window, cons
 
 void register_overlay_drag_drop(std::shared_ptr<Overlay> overlay, platform::Window window) {
   platform::Window listened = window;
-  listened.on_window_event(
-      [overlay = std::move(overlay), window = std::move(window)](const platform::WindowEvent& event) {
-        on_overlay_drag_drop(*overlay, window, event);
-      });
+  listened.on_window_event([overlay = std::move(overlay), window = std::move(window)](
+                               const platform::WindowEvent& event) { on_overlay_drag_drop(*overlay, window, event); });
 }
 
 void end_left_drag(Overlay& overlay, std::uint64_t generation) {

@@ -28,10 +28,14 @@ void hotkey_thread(std::shared_ptr<Overlay> overlay) {
     return;
   }
   std::optional<x11::HotKey> f8, escape;
-  if (auto grabbed = x11::HotKey::register_hot_key(*display, x11::keysym_f8)) f8.emplace(std::move(*grabbed));
-  else std::fputs("RegisterHotKey F8 failed\n", stderr);
-  if (auto grabbed = x11::HotKey::register_hot_key(*display, x11::keysym_escape)) escape.emplace(std::move(*grabbed));
-  else std::fputs("RegisterHotKey ESC failed\n", stderr);
+  if (auto grabbed = x11::HotKey::register_hot_key(*display, x11::keysym_f8))
+    f8.emplace(std::move(*grabbed));
+  else
+    std::fputs("RegisterHotKey F8 failed\n", stderr);
+  if (auto grabbed = x11::HotKey::register_hot_key(*display, x11::keysym_escape))
+    escape.emplace(std::move(*grabbed));
+  else
+    std::fputs("RegisterHotKey ESC failed\n", stderr);
 
   x11::KeyEventReader reader(*display);
   for (;;) {

@@ -23,13 +23,15 @@ KeyAction decide_key_action(const x11::KeyEvent& key, const KeyHookState& state)
   }
   if (state.passthrough || !state.foreground() || !state.has_tile_manager()) return KeyAction::pass;
   KeyAction action = KeyAction::pass;
-  if (key.keysym == x11::keysym_right) action = KeyAction::seek_forward;
-  else if (key.keysym == x11::keysym_left) action = KeyAction::seek_back;
-  else if (key.keysym == x11::keysym_space) action = KeyAction::toggle_playback;
+  if (key.keysym == x11::keysym_right)
+    action = KeyAction::seek_forward;
+  else if (key.keysym == x11::keysym_left)
+    action = KeyAction::seek_back;
+  else if (key.keysym == x11::keysym_space)
+    action = KeyAction::toggle_playback;
   if (action == KeyAction::pass || !state.has_active_tile()) return KeyAction::pass;
   return action;
 }
-
 
 KeyVerdict judge_key(const std::shared_ptr<Overlay>& overlay, const x11::KeyEvent& key) {
   std::shared_ptr<TileManager> tiles = overlay->tiles();

@@ -28,11 +28,11 @@ enum class KeyAction {
 // reaches them, in the order of the tests (the foreground question costs X
 // round trips).
 struct KeyHookState {
-  bool passthrough = false;     // click-through is on
-  bool emergency_stop = true;   // the emergency-stop setting
-  std::function<bool()> foreground;       // app_is_foreground
-  std::function<bool()> has_tile_manager; // the overlay is open
-  std::function<bool()> has_active_tile;  // the manager has an active tile
+  bool passthrough = false;                // click-through is on
+  bool emergency_stop = true;              // the emergency-stop setting
+  std::function<bool()> foreground;        // app_is_foreground
+  std::function<bool()> has_tile_manager;  // the overlay is open
+  std::function<bool()> has_active_tile;   // the manager has an active tile
 };
 
 // In this order: key releases, injected keys (XSendEvent) and keys with Shift

@@ -39,8 +39,9 @@ void on_overlay_screen_change(Overlay& overlay, platform::Window& window, const 
 
 void register_overlay_layout_listener(platform::Window window) {
   platform::Window listened = window;
-  listened.on_window_event(
-      [window = std::move(window)](const platform::WindowEvent& event) mutable { on_overlay_layout_event(window, event); });
+  listened.on_window_event([window = std::move(window)](const platform::WindowEvent& event) mutable {
+    on_overlay_layout_event(window, event);
+  });
 }
 
 void register_overlay_scale_store(std::shared_ptr<Overlay> overlay, platform::Window window) {

@@ -61,8 +61,8 @@ Result start_tile_progress_poller(const std::shared_ptr<Overlay>& overlay) {
 
 }  // namespace
 
-std::expected<void, std::string> open_overlay_window(const std::shared_ptr<Overlay>& overlay,
-                                                     const platform::App& app, platform::Window& window) {
+std::expected<void, std::string> open_overlay_window(const std::shared_ptr<Overlay>& overlay, const platform::App& app,
+                                                     platform::Window& window) {
   if (auto done = strip_chrome(window); !done) return done;
   if (auto done = fit_to_monitor(window); !done) return done;
   if (auto done = config::set_embedded_window_icon(window); !done) return done;
@@ -84,8 +84,7 @@ std::expected<void, std::string> open_overlay_window(const std::shared_ptr<Overl
   register_overlay_scale_store(overlay, window);
   // The one look at what the window holds: from here on the program stacks
   // and switches only the surfaces it made.
-  if (x11::XDisplay* display = x11::thread_x_display())
-    remove_stray_surfaces(*display, *xid, known_surfaces(*overlay));
+  if (x11::XDisplay* display = x11::thread_x_display()) remove_stray_surfaces(*display, *xid, known_surfaces(*overlay));
 
   if (auto started = start_hotkey_thread(overlay); !started) return started;
   if (auto started = start_passthrough_cursor_watcher(overlay); !started) return started;

@@ -52,7 +52,7 @@ void run_overlay_setup_task(OverlaySetupTask task);
 // Errors: the window operations' and queries' texts, "invalid window handle"
 // for a toplevel without an X window, the icon's error, and the text of a
 // thread that cannot be started.
-std::expected<void, std::string> open_overlay_window(const std::shared_ptr<Overlay>& overlay,
-                                                     const platform::App& app, platform::Window& window);
+std::expected<void, std::string> open_overlay_window(const std::shared_ptr<Overlay>& overlay, const platform::App& app,
+                                                     platform::Window& window);
 
 }  // namespace vexa

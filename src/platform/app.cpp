@@ -13,25 +13,25 @@
 namespace vexa::platform {
 namespace detail {
 namespace {
-std::shared_ptr<AppCore> &core_slot() {
+std::shared_ptr<AppCore>& core_slot() {
   static std::shared_ptr<AppCore> core;
   return core;
 }
 }  // namespace
 
-AppCore *app_core() { return core_slot().get(); }
+AppCore* app_core() { return core_slot().get(); }
 std::shared_ptr<AppCore> app_core_shared() { return core_slot(); }
 }  // namespace detail
 
 App::App(std::shared_ptr<detail::AppCore> core) : core_(std::move(core)) {}
 
-const AppContext &App::context() const { return core_->context; }
+const AppContext& App::context() const { return core_->context; }
 
 std::expected<int, std::string> App::run() {
   if (!is_main_thread()) return std::unexpected(std::string("the application must run on its main thread"));
   if (core_->running) return std::unexpected(std::string("the application is running already"));
   core_->running = true;
-  for (const WindowDefinition &definition : core_->context.windows) {
+  for (const WindowDefinition& definition : core_->context.windows) {
     if (!definition.create) continue;
     if (auto built = build_window(definition); !built) return std::unexpected(built.error());
   }
@@ -59,7 +59,7 @@ std::optional<Window> App::get_window(std::string_view label) const {
   return Window(it->second);
 }
 
-std::expected<Window, std::string> App::build_window(const WindowDefinition &definition) {
+std::expected<Window, std::string> App::build_window(const WindowDefinition& definition) {
   return detail::call_on_main_thread([&]() -> std::expected<Window, std::string> {
     {
       std::lock_guard lock(core_->windows_mutex);
@@ -94,19 +94,19 @@ void App::cleanup_before_exit() {
   std::vector<std::shared_ptr<detail::WindowHost>> hosts;
   {
     std::lock_guard lock(core_->windows_mutex);
-    for (auto &[label, host] : core_->windows) hosts.push_back(host);
+    for (auto& [label, host] : core_->windows) hosts.push_back(host);
   }
-  for (auto &host : hosts)
+  for (auto& host : hosts)
     if (host->alive) gtk_widget_destroy(host->window);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
-AppBuilder &AppBuilder::setup(SetupHook hook) {
+AppBuilder& AppBuilder::setup(SetupHook hook) {
   setup_ = std::move(hook);
   return *this;
 }
 
-AppBuilder &AppBuilder::invoke_handler(InvokeHandler handler) {
+AppBuilder& AppBuilder::invoke_handler(InvokeHandler handler) {
   handler_ = std::move(handler);
   return *this;
 }
@@ -123,7 +123,7 @@ std::expected<App, std::string> AppBuilder::build(AppContext context) {
   core->context = std::move(context);
   core->setup = std::move(setup_);
   core->handler = std::move(handler_);
-  gchar *key = g_uuid_string_random();
+  gchar* key = g_uuid_string_random();
   core->ipc_key = key;
   g_free(key);
   core->web_context = webkit_web_context_get_default();

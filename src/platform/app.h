@@ -22,19 +22,21 @@
 
 namespace vexa::platform {
 
-namespace detail { struct AppCore; }
+namespace detail {
+struct AppCore;
+}
 
 class App;
 
 // Runs once on the main thread when the loop starts, after the start-up windows
 // exist. An error ends start-up.
-using SetupHook = std::function<std::expected<void, std::string>(App &)>;
+using SetupHook = std::function<std::expected<void, std::string>(App&)>;
 
 // Receives every program command on the main thread. Returns true when it took
 // the call (answered it, or moved its responder on to answer later, e.g. from a
 // worker); false when it does not know the name, leaving `call` untouched: the
 // framework then rejects it with "Command {name} not found".
-using InvokeHandler = std::function<bool(App &, Invocation &call)>;
+using InvokeHandler = std::function<bool(App&, Invocation& call)>;
 
 class App {
  public:
@@ -47,7 +49,7 @@ class App {
   // Main thread only; once per process.
   std::expected<int, std::string> run();
 
-  const AppContext &context() const;
+  const AppContext& context() const;
 
   // The window registered under `label`, if any. Any thread.
   std::optional<Window> get_window(std::string_view label) const;
@@ -56,7 +58,7 @@ class App {
   // registers it under its label. On another thread the work is done on the
   // main thread and this call waits for it. Errors: a window of that label
   // exists already; the event loop is gone.
-  std::expected<Window, std::string> build_window(const WindowDefinition &definition);
+  std::expected<Window, std::string> build_window(const WindowDefinition& definition);
 
   // Sends an event to every webview whose page listens for `event`; `payload`
   // is JSON text, written once. Any thread; delivery happens on the main
@@ -89,8 +91,8 @@ class App {
 
 class AppBuilder {
  public:
-  AppBuilder &setup(SetupHook hook);
-  AppBuilder &invoke_handler(InvokeHandler handler);
+  AppBuilder& setup(SetupHook hook);
+  AppBuilder& invoke_handler(InvokeHandler handler);
   // Initialises X (XInitThreads) and GTK on this thread, which becomes the
   // event-loop thread, and registers the asset scheme. Once per process.
   // Error: no display can be opened, or an application exists already.

@@ -10,18 +10,18 @@ namespace vexa::platform {
 namespace {
 
 gboolean run_boxed_task(gpointer data) {
-  auto *task = static_cast<MainThreadTask *>(data);
+  auto* task = static_cast<MainThreadTask*>(data);
   (*task)();
   return G_SOURCE_REMOVE;
 }
 
-void free_boxed_task(gpointer data) { delete static_cast<MainThreadTask *>(data); }
+void free_boxed_task(gpointer data) { delete static_cast<MainThreadTask*>(data); }
 
 // An idle source is always dispatched by the loop's own thread. (From another
 // thread g_main_context_invoke_full runs the task on the caller when no thread
 // holds the context, as before the loop starts: in the set-up hook.)
 void queue_idle_task(MainThreadTask task) {
-  GSource *source = g_idle_source_new();
+  GSource* source = g_idle_source_new();
   g_source_set_priority(source, G_PRIORITY_DEFAULT);
   g_source_set_callback(source, run_boxed_task, new MainThreadTask(std::move(task)), free_boxed_task);
   g_source_attach(source, nullptr);
@@ -57,7 +57,7 @@ std::expected<void, MainThreadTask> post_event_loop_proxy(MainThreadTask task) {
 
 void post_main_thread_task_after(std::chrono::milliseconds delay, MainThreadTask task) {
   (void)detail::loop_state().queue_unless_gone([&] {
-    GSource *source = g_timeout_source_new(static_cast<guint>(delay.count()));
+    GSource* source = g_timeout_source_new(static_cast<guint>(delay.count()));
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
     g_source_set_callback(source, run_boxed_task, new MainThreadTask(std::move(task)), free_boxed_task);
     g_source_attach(source, nullptr);

@@ -28,9 +28,9 @@ struct IcoEntry {
 
 std::expected<Icon, std::string> decode_png(std::span<const std::uint8_t> png) {
   std::unique_ptr<GdkPixbufLoader, decltype(&g_object_unref)> loader(gdk_pixbuf_loader_new_with_type("png", nullptr),
-                                                                      g_object_unref);
+                                                                     g_object_unref);
   if (!loader) return std::unexpected(std::string("PNG decoder unavailable"));
-  GError *error = nullptr;
+  GError* error = nullptr;
   bool ok = gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), &error);
   ok = gdk_pixbuf_loader_close(loader.get(), ok ? &error : nullptr) && ok;
   if (!ok) {
@@ -38,15 +38,16 @@ std::expected<Icon, std::string> decode_png(std::span<const std::uint8_t> png) {
     if (error) g_error_free(error);
     return std::unexpected("icon PNG: " + text);
   }
-  GdkPixbuf *pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!pixbuf) return std::unexpected(std::string("icon PNG: no image"));
-  std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> rgba(
-      gdk_pixbuf_get_has_alpha(pixbuf) ? GDK_PIXBUF(g_object_ref(pixbuf)) : gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0),
-      g_object_unref);
+  std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> rgba(gdk_pixbuf_get_has_alpha(pixbuf)
+                                                                 ? GDK_PIXBUF(g_object_ref(pixbuf))
+                                                                 : gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0),
+                                                             g_object_unref);
   const int width = gdk_pixbuf_get_width(rgba.get());
   const int height = gdk_pixbuf_get_height(rgba.get());
   const int stride = gdk_pixbuf_get_rowstride(rgba.get());
-  const guint8 *pixels = gdk_pixbuf_read_pixels(rgba.get());
+  const guint8* pixels = gdk_pixbuf_read_pixels(rgba.get());
   std::vector<std::uint8_t> out;
   out.reserve(static_cast<std::size_t>(width) * height * 4);
   // Rows are padded to the row stride; copy only the pixels.
@@ -60,7 +61,8 @@ std::expected<Icon, std::string> make_icon(std::uint32_t width, std::uint32_t he
   if (width == 0 || height == 0) return std::unexpected(std::string("icon size is zero"));
   const std::uint64_t expected_len = static_cast<std::uint64_t>(width) * height * 4;
   if (rgba.size() != expected_len)
-    return std::unexpected(detail::str_cat("icon buffer holds ", rgba.size(), " bytes, expected ", expected_len, " for ", width, "x", height, " RGBA"));
+    return std::unexpected(detail::str_cat("icon buffer holds ", rgba.size(), " bytes, expected ", expected_len,
+                                           " for ", width, "x", height, " RGBA"));
   return Icon{width, height, std::move(rgba)};
 }
 

@@ -20,8 +20,7 @@ struct Icon {
 
 // Makes an icon from raw pixels. Errors: a zero width or height ("icon size is
 // zero"), or a buffer whose length is not width x height x 4.
-std::expected<Icon, std::string> make_icon(std::uint32_t width, std::uint32_t height,
-                                           std::vector<std::uint8_t> rgba);
+std::expected<Icon, std::string> make_icon(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba);
 
 // Decodes an ICO file: takes the directory entry with the most bits per pixel
 // and, among those, the most pixels, and decodes that one image (a PNG) to

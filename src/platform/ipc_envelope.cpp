@@ -10,7 +10,7 @@ std::expected<Envelope, std::string> parse_envelope(std::string_view text, std::
   // The parser keeps its own stack; the callback only watches the depth, so a
   // message nested without bound is measured, not built.
   bool too_deep = false;
-  const json::parser_callback_t watch_depth = [&too_deep](int depth, json::parse_event_t event, json &) {
+  const json::parser_callback_t watch_depth = [&too_deep](int depth, json::parse_event_t event, json&) {
     if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
         depth >= max_envelope_depth)
       too_deep = true;
@@ -22,7 +22,7 @@ std::expected<Envelope, std::string> parse_envelope(std::string_view text, std::
   if (envelope.is_discarded()) return std::unexpected(std::string("invalid IPC message: not JSON"));
   if (!envelope.is_object()) return std::unexpected(std::string("invalid IPC message: expected an object"));
   auto k = envelope.find("key");
-  if (k == envelope.end() || !k->is_string() || k->get_ref<const std::string &>() != key)
+  if (k == envelope.end() || !k->is_string() || k->get_ref<const std::string&>() != key)
     return std::unexpected(std::string("IPC message from a foreign origin refused"));
   auto cmd = envelope.find("cmd");
   if (cmd == envelope.end() || !cmd->is_string())
@@ -31,8 +31,8 @@ std::expected<Envelope, std::string> parse_envelope(std::string_view text, std::
   if (auto bytes = envelope.find("bytes"); bytes != envelope.end()) {
     if (!bytes->is_string()) return std::unexpected(std::string("invalid IPC message: `bytes` is not base64 text"));
     gsize length = 0;
-    guchar *decoded = g_base64_decode(bytes->get_ref<const std::string &>().c_str(), &length);
-    message.body.assign(reinterpret_cast<const char *>(decoded), length);
+    guchar* decoded = g_base64_decode(bytes->get_ref<const std::string&>().c_str(), &length);
+    message.body.assign(reinterpret_cast<const char*>(decoded), length);
     g_free(decoded);
     message.raw_body = true;
   } else if (auto args = envelope.find("args"); args != envelope.end()) {

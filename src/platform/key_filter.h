@@ -11,7 +11,7 @@ namespace vexa::platform {
 
 // Answers true to swallow the key. Runs on the main thread, inside the event
 // loop's handling of the X event, so it must answer quickly.
-using KeyFilter = std::function<bool(const x11::KeyEvent &)>;
+using KeyFilter = std::function<bool(const x11::KeyEvent&)>;
 
 // Installs `filter` in front of every key event of every window of the
 // program (replacing the filter installed before, if any). Main thread only,

@@ -19,6 +19,6 @@ namespace vexa::platform {
 // window is mapped writes one line, "overlay compositor failed: {}", to
 // standard error; the window then shows its children as the server draws them.
 // Main thread. Errors: the window is closed; its native window is unknown.
-std::expected<void, std::string> composite_children_when_viewable(const Window &window);
+std::expected<void, std::string> composite_children_when_viewable(const Window& window);
 
 }  // namespace vexa::platform

@@ -15,9 +15,9 @@ namespace {
 
 using nlohmann::json;
 using Reply = std::expected<json, std::string>;
-using Operation = std::function<Reply(App &, Window &, const json &args)>;
+using Operation = std::function<Reply(App&, Window&, const json& args)>;
 
-std::expected<json, std::string> arg(const json &args, const char *key, json::value_t kind, std::string_view op) {
+std::expected<json, std::string> arg(const json& args, const char* key, json::value_t kind, std::string_view op) {
   auto it = args.find(key);
   const bool ok = it != args.end() && it->type() == kind;
   if (!ok) return std::unexpected(str_cat("invalid args for ", op, ": `", key, "` missing or of the wrong type"));
@@ -29,10 +29,10 @@ Reply done(OpResult result) {
   return json(nullptr);
 }
 
-const std::map<std::string, Operation, std::less<>> &operations() {
+const std::map<std::string, Operation, std::less<>>& operations() {
   static const std::map<std::string, Operation, std::less<>> table = {
       {"plugin:event|listen",
-       [](App &, Window &w, const json &a) -> Reply {
+       [](App&, Window& w, const json& a) -> Reply {
          auto event = arg(a, "event", json::value_t::string, "plugin:event|listen");
          if (!event) return std::unexpected(event.error());
          auto id = arg(a, "handler", json::value_t::number_unsigned, "plugin:event|listen");
@@ -43,7 +43,7 @@ const std::map<std::string, Operation, std::less<>> &operations() {
          return *id;
        }},
       {"plugin:event|unlisten",
-       [](App &, Window &w, const json &a) -> Reply {
+       [](App&, Window& w, const json& a) -> Reply {
          auto event = arg(a, "event", json::value_t::string, "plugin:event|unlisten");
          if (!event) return std::unexpected(event.error());
          auto id = arg(a, "eventId", json::value_t::number_unsigned, "plugin:event|unlisten");
@@ -51,12 +51,13 @@ const std::map<std::string, Operation, std::less<>> &operations() {
          unsubscribe(*app_core(), w.label(), event->get<std::string>(), id->get<std::uint64_t>());
          return json(nullptr);
        }},
-      {"plugin:window|set_focus", [](App &, Window &w, const json &) { return done(w.set_focus()); }},
-      {"plugin:window|close", [](App &, Window &w, const json &) { return done(w.close()); }},
-      {"plugin:window|start_dragging", [](App &, Window &w, const json &) { return done(w.start_dragging()); }},
-      {"plugin:window|internal_toggle_maximize", [](App &, Window &w, const json &) { return done(w.toggle_maximize()); }},
+      {"plugin:window|set_focus", [](App&, Window& w, const json&) { return done(w.set_focus()); }},
+      {"plugin:window|close", [](App&, Window& w, const json&) { return done(w.close()); }},
+      {"plugin:window|start_dragging", [](App&, Window& w, const json&) { return done(w.start_dragging()); }},
+      {"plugin:window|internal_toggle_maximize",
+       [](App&, Window& w, const json&) { return done(w.toggle_maximize()); }},
       {"plugin:opener|open_url",
-       [](App &app, Window &, const json &a) -> Reply {
+       [](App& app, Window&, const json& a) -> Reply {
          auto url = arg(a, "url", json::value_t::string, "plugin:opener|open_url");
          if (!url) return std::unexpected(url.error());
          auto opened = open_url(app.context().capability, url->get<std::string>());
@@ -69,7 +70,7 @@ const std::map<std::string, Operation, std::less<>> &operations() {
 
 }  // namespace
 
-void run_plugin_operation(App &app, WindowHost &caller, const std::string &operation, const std::string &body,
+void run_plugin_operation(App& app, WindowHost& caller, const std::string& operation, const std::string& body,
                           bool raw_body, Responder responder) {
   auto it = operations().find(operation);
   if (it == operations().end()) {

@@ -6,7 +6,9 @@
 
 namespace vexa::platform {
 
-namespace detail { struct ReplySlot; }
+namespace detail {
+struct ReplySlot;
+}
 
 // Answers one call exactly once, from any thread. The first resolve or reject
 // wins; later ones are ignored. A responder destroyed unanswered rejects the
@@ -15,10 +17,10 @@ namespace detail { struct ReplySlot; }
 class Responder {
  public:
   explicit Responder(std::shared_ptr<detail::ReplySlot> slot);
-  Responder(Responder &&) noexcept;
-  Responder &operator=(Responder &&) noexcept;
-  Responder(const Responder &) = delete;
-  Responder &operator=(const Responder &) = delete;
+  Responder(Responder&&) noexcept;
+  Responder& operator=(Responder&&) noexcept;
+  Responder(const Responder&) = delete;
+  Responder& operator=(const Responder&) = delete;
   ~Responder();
 
   // Resolves the page's promise with `json`, a JSON text (the page parses it).

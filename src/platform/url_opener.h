@@ -11,6 +11,6 @@ namespace vexa::platform {
 
 // Errors: the URL matches none of `grant`'s patterns ("url {} is not allowed";
 // nothing is started), or the system cannot open it (its error text).
-std::expected<void, std::string> open_url(const WindowCapability &grant, std::string_view url);
+std::expected<void, std::string> open_url(const WindowCapability& grant, std::string_view url);
 
 }  // namespace vexa::platform

@@ -24,7 +24,9 @@
 
 namespace vexa::platform {
 
-namespace detail { struct WindowHost; }
+namespace detail {
+struct WindowHost;
+}
 
 using OpResult = std::expected<void, std::string>;
 
@@ -37,15 +39,24 @@ struct Monitor {
   double scale_factor = 1.0;
 };
 
-struct LogicalSize { double width; double height; };
-struct PhysicalSize { std::uint32_t width; std::uint32_t height; };
-struct PhysicalPoint { std::int32_t x; std::int32_t y; };
+struct LogicalSize {
+  double width;
+  double height;
+};
+struct PhysicalSize {
+  std::uint32_t width;
+  std::uint32_t height;
+};
+struct PhysicalPoint {
+  std::int32_t x;
+  std::int32_t y;
+};
 
 class Window {
  public:
   explicit Window(std::shared_ptr<detail::WindowHost> host);
 
-  const std::string &label() const;
+  const std::string& label() const;
   // False once the native window has been destroyed.
   bool is_alive() const;
 
@@ -87,7 +98,7 @@ class Window {
 
   // Registers a listener for this window's events; it runs on the main thread
   // for as long as the window lives. Call on any thread.
-  void on_window_event(std::function<void(const WindowEvent &)> listener);
+  void on_window_event(std::function<void(const WindowEvent&)> listener);
 
   // Runs `body` as the body of an async function in the page and hands its
   // result, written as JSON ("null" for undefined), or the exception's text

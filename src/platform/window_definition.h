@@ -9,14 +9,14 @@ namespace vexa::platform {
 
 struct WindowDefinition {
   std::string label;
-  bool create = true;             // built when the event loop starts
-  std::string url = "index.html"; // page path on the program's own origin
+  bool create = true;              // built when the event loop starts
+  std::string url = "index.html";  // page path on the program's own origin
   std::string title;
-  double width = 800;             // inner size, logical pixels
+  double width = 800;  // inner size, logical pixels
   double height = 600;
   bool center = false;
   bool resizable = true;
-  bool transparent = false;       // RGBA visual and transparent page background
+  bool transparent = false;  // RGBA visual and transparent page background
   bool visible = true;
   bool decorations = true;
 };

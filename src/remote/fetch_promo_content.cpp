@@ -72,17 +72,19 @@ nlohmann::ordered_json to_json(const PromoContent& content) {
   return out;
 }
 
-std::expected<PromoContent, std::string> fetch_promo_content(const PromoRequest& request,
-                                                             const HttpOptions& options) {
+std::expected<PromoContent, std::string> fetch_promo_content(const PromoRequest& request, const HttpOptions& options) {
   auto client = HttpClient::create(std::string(kPromoUserAgent), options);
   if (!client) return std::unexpected(client.error());
 
   auto text = client->get(request.text_url);
   if (!text) {
     switch (text.error().stage) {
-      case HttpStage::Request: return std::unexpected("text request failed: " + text.error().text);
-      case HttpStage::Status: return std::unexpected("text HTTP error: " + text.error().text);
-      case HttpStage::Body: return std::unexpected("text decode failed: " + text.error().text);
+      case HttpStage::Request:
+        return std::unexpected("text request failed: " + text.error().text);
+      case HttpStage::Status:
+        return std::unexpected("text HTTP error: " + text.error().text);
+      case HttpStage::Body:
+        return std::unexpected("text decode failed: " + text.error().text);
     }
   }
 

@@ -101,14 +101,12 @@ std::optional<std::string> refused_address(const std::string& url) {
 
 }  // namespace
 
-std::expected<HttpClient, std::string> HttpClient::create(const std::string& user_agent,
-                                                          const HttpOptions& options) {
+std::expected<HttpClient, std::string> HttpClient::create(const std::string& user_agent, const HttpOptions& options) {
   static std::once_flag global_init;
   static CURLcode global_status = CURLE_OK;
   std::call_once(global_init, [] { global_status = curl_global_init(CURL_GLOBAL_DEFAULT); });
   if (global_status != CURLE_OK) {
-    return std::unexpected(std::string("HTTP client set-up failed: ") +
-                           curl_easy_strerror(global_status));
+    return std::unexpected(std::string("HTTP client set-up failed: ") + curl_easy_strerror(global_status));
   }
   std::unique_ptr<CURL, Cleanup> handle(curl_easy_init());
   if (!handle) return std::unexpected(std::string("HTTP client set-up failed: out of memory"));
@@ -138,9 +136,8 @@ std::expected<HttpResponse, HttpFailure> HttpClient::get(const std::string& url)
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
-  const CURLcode rc = curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK
-                          ? curl_easy_perform(h)
-                          : CURLE_OUT_OF_MEMORY;
+  const CURLcode rc =
+      curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK ? curl_easy_perform(h) : CURLE_OUT_OF_MEMORY;
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, nullptr);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);

@@ -48,8 +48,7 @@ struct HttpFailure {
 class HttpClient {
  public:
   // Fails with the client's error text when libcurl cannot make a handle.
-  static std::expected<HttpClient, std::string> create(const std::string& user_agent,
-                                                       const HttpOptions& options);
+  static std::expected<HttpClient, std::string> create(const std::string& user_agent, const HttpOptions& options);
 
   // GET `url` and read the whole body.
   std::expected<HttpResponse, HttpFailure> get(const std::string& url);

@@ -59,8 +59,7 @@ bool file_holds(const std::string& path, std::string_view content) {
   if (fd.get() < 0 || fstat(fd.get(), &st) != 0) {
     return false;
   }
-  return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid() &&
-         holds(fd.get(), content);
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid() && holds(fd.get(), content);
 }
 
 std::expected<void, std::string> write_all(int fd, std::string_view content) {
@@ -81,8 +80,7 @@ std::expected<void, std::string> write_all(int fd, std::string_view content) {
   return {};
 }
 
-std::expected<void, std::string> write_and_rename(const std::string& temp, int fd,
-                                                  const std::string& path,
+std::expected<void, std::string> write_and_rename(const std::string& temp, int fd, const std::string& path,
                                                   std::string_view content) {
   if (auto written = write_all(fd, content); !written) {
     return written;
@@ -95,14 +93,12 @@ std::expected<void, std::string> write_and_rename(const std::string& temp, int f
 
 }  // namespace
 
-std::expected<void, std::string> ensure_script_file(const std::string& path,
-                                                    std::string_view content) {
+std::expected<void, std::string> ensure_script_file(const std::string& path, std::string_view content) {
   if (file_holds(path, content)) {
     return {};
   }
   const std::filesystem::path target(path);
-  std::string temp =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   const UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) {
     return std::unexpected(os_error_text(errno));

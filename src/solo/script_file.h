@@ -19,7 +19,6 @@ namespace vexa {
 // Errors: "{system message} (os error N)" when the temporary file cannot be
 // made or written or the rename fails; "failed to write whole buffer" when a
 // write accepts no byte. The temporary file is removed after a failure.
-std::expected<void, std::string> ensure_script_file(const std::string& path,
-                                                    std::string_view content);
+std::expected<void, std::string> ensure_script_file(const std::string& path, std::string_view content);
 
 }  // namespace vexa

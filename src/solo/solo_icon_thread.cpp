@@ -42,8 +42,6 @@ void solo_icon_thread() {
   (void)x11::set_wm_icon(*display, *window, icon->width, icon->height, icon->rgba);
 }
 
-void start_solo_icon_thread() {
-  std::thread(solo_icon_thread).detach();
-}
+void start_solo_icon_thread() { std::thread(solo_icon_thread).detach(); }
 
 }  // namespace vexa

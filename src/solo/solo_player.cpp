@@ -19,7 +19,6 @@
 namespace vexa {
 namespace {
 
-
 std::expected<MpvPlayer, std::string> set_up(const ScriptFolder& folder, bool emergency_stop) {
   // Named for the program's version, so players of two versions never share one.
   const std::string script_path = folder.path + "/solo-" + std::string(config::program_version) + ".lua";

@@ -5,8 +5,7 @@
 namespace vexa {
 
 std::string os_error_text(int error_number) {
-  return std::generic_category().message(error_number) + " (os error " +
-         std::to_string(error_number) + ")";
+  return std::generic_category().message(error_number) + " (os error " + std::to_string(error_number) + ")";
 }
 
 }  // namespace vexa

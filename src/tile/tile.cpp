@@ -7,7 +7,11 @@
 namespace vexa {
 
 Tile::Tile(x11::ChildSurface surface_, MpvPlayer player, TileRectI rect)
-    : surface(std::move(surface_)), mpv(std::move(player)), x(rect.x), y(rect.y), width(rect.width),
+    : surface(std::move(surface_)),
+      mpv(std::move(player)),
+      x(rect.x),
+      y(rect.y),
+      width(rect.width),
       height(rect.height) {}
 
 Tile::~Tile() {

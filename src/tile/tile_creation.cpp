@@ -127,8 +127,7 @@ std::expected<OpeningTile, TileError> open_tile_surface(TileManager& manager, st
   if (!made) return std::unexpected(TileError::native(made.error()));
   // Counted in creation at once, so that hiding and click-through reach it too.
   const x11::WindowId surface = made->id();
-  OpeningTile tile{std::move(id), std::move(path), rect, OpeningMark(manager, surface), std::move(*made),
-                   std::nullopt};
+  OpeningTile tile{std::move(id), std::move(path), rect, OpeningMark(manager, surface), std::move(*made), std::nullopt};
   return tile;
 }
 
@@ -167,8 +166,7 @@ std::expected<CreatedTile, TileError> load_tile(OpeningTile& tile) {
   return CreatedTile{r.x, r.y, r.width, r.height, position, duration, sound_only, playing};
 }
 
-std::expected<CreatedTile, TileError> register_tile(TileManager& manager, OpeningTile tile,
-                                                    const CreatedTile& loaded) {
+std::expected<CreatedTile, TileError> register_tile(TileManager& manager, OpeningTile tile, const CreatedTile& loaded) {
   {
     auto tiles = manager.tile_map.lock();
     auto registered = std::make_unique<Tile>(std::move(tile.surface), std::move(*tile.player), tile.rect);

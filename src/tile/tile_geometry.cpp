@@ -36,8 +36,8 @@ std::int32_t round_to_i32(double v) {
 
 TileRectI surface_rect(TileRectI rect, double scale) {
   double s = floor_scale(scale);
-  std::int32_t strip_free = static_cast<std::int32_t>(
-      std::max<std::int64_t>(std::int64_t{rect.height} - kTileControlStrip, 1));
+  std::int32_t strip_free =
+      static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{rect.height} - kTileControlStrip, 1));
   return TileRectI{round_to_i32(rect.x * s), round_to_i32(rect.y * s), round_to_i32(rect.width * s),
                    round_to_i32(strip_free * s)};
 }

@@ -102,8 +102,7 @@ std::expected<CreatedTile, TileError> load_tile(OpeningTile& tile);
 // registered (a tile already under its identifier is torn down), appended to
 // z_order and activated; answers `loaded`.
 // Error: that of activate_tile (the tile then stays registered).
-std::expected<CreatedTile, TileError> register_tile(TileManager& manager, OpeningTile tile,
-                                                    const CreatedTile& loaded);
+std::expected<CreatedTile, TileError> register_tile(TileManager& manager, OpeningTile tile, const CreatedTile& loaded);
 
 // Sets a new tile's libmpv options (rendering into `surface`, software
 // OpenGL allowed, kept open at the end, no default bindings, playing), then

@@ -9,9 +9,7 @@ TileManager::TileManager(SurfaceHost& host, double scale, ScreenRect screen)
 
 double TileManager::scale() const { return std::bit_cast<double>(scale_bits_.load()); }
 
-void TileManager::store_scale(double value) {
-  scale_bits_.exchange(std::bit_cast<std::uint64_t>(floor_scale(value)));
-}
+void TileManager::store_scale(double value) { scale_bits_.exchange(std::bit_cast<std::uint64_t>(floor_scale(value))); }
 
 std::optional<std::string> active_tile_id(TileManager& manager) { return manager.active_id.copy(); }
 

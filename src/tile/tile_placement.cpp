@@ -12,8 +12,8 @@ namespace {
 
 // Shared by move and resize: both refuse an expanded tile and store the
 // clamped rectangle before placing the surface.
-std::expected<void, TileError> place_clamped(TileManager& manager, Tile& tile, TileRectI wanted,
-                                             ScreenRect screen, const char* expanded_rule) {
+std::expected<void, TileError> place_clamped(TileManager& manager, Tile& tile, TileRectI wanted, ScreenRect screen,
+                                             const char* expanded_rule) {
   if (tile.expanded) return std::unexpected(TileError::native(expanded_rule));
   tile.set_rect(clamp_tile_rect(wanted, screen.width, screen.height));
   return place_tile_surface(manager, tile);
@@ -54,21 +54,19 @@ void relayout_tiles(TileManager& manager, std::int32_t width, std::int32_t heigh
   (void)restack_tiles(manager);
 }
 
-std::expected<void, TileError> tile_move(TileManager& manager, const std::string& id, std::int32_t x,
-                                         std::int32_t y) {
+std::expected<void, TileError> tile_move(TileManager& manager, const std::string& id, std::int32_t x, std::int32_t y) {
   const ScreenRect screen = manager.screen_rect.copy();
   return with_tile(manager, id, [&](Tile& tile) {
-    return place_clamped(manager, tile, TileRectI{x, y, tile.width, tile.height}, screen,
-                         "cannot move expanded tile");
+    return place_clamped(manager, tile, TileRectI{x, y, tile.width, tile.height}, screen, "cannot move expanded tile");
   });
 }
 
-std::expected<void, TileError> tile_resize(TileManager& manager, const std::string& id, std::int32_t x,
-                                           std::int32_t y, std::int32_t width, std::int32_t height) {
+std::expected<void, TileError> tile_resize(TileManager& manager, const std::string& id, std::int32_t x, std::int32_t y,
+                                           std::int32_t width, std::int32_t height) {
   const ScreenRect screen = manager.screen_rect.copy();
   return with_tile(manager, id, [&](Tile& tile) -> std::expected<void, TileError> {
-    if (auto placed = place_clamped(manager, tile, TileRectI{x, y, width, height}, screen,
-                                    "cannot resize expanded tile");
+    if (auto placed =
+            place_clamped(manager, tile, TileRectI{x, y, width, height}, screen, "cannot resize expanded tile");
         !placed) {
       return placed;
     }

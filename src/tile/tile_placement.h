@@ -32,14 +32,13 @@ void relayout_tiles(TileManager& manager, std::int32_t width, std::int32_t heigh
 // and the surface placed. Errors: NotFound; Native "cannot move expanded
 // tile" (nothing changes); the Native error of placing the surface (the new
 // rectangle stays stored).
-std::expected<void, TileError> tile_move(TileManager& manager, const std::string& id, std::int32_t x,
-                                         std::int32_t y);
+std::expected<void, TileError> tile_move(TileManager& manager, const std::string& id, std::int32_t x, std::int32_t y);
 
 // As tile_move with a new size too, then the view transform is applied again
 // for the new size. Errors: as tile_move with "cannot resize expanded tile";
 // Mpv when the view transform fails (the rectangle stays).
-std::expected<void, TileError> tile_resize(TileManager& manager, const std::string& id, std::int32_t x,
-                                           std::int32_t y, std::int32_t width, std::int32_t height);
+std::expected<void, TileError> tile_resize(TileManager& manager, const std::string& id, std::int32_t x, std::int32_t y,
+                                           std::int32_t width, std::int32_t height);
 
 // Expands the tile to the screen rectangle (answering the rectangle it had
 // before) or collapses it to its saved rectangle clamped to the current

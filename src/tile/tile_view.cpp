@@ -49,8 +49,7 @@ std::expected<void, TileError> tile_set_rotation(TileManager& manager, const std
   });
 }
 
-std::expected<void, TileError> tile_set_zoom(TileManager& manager, const std::string& id,
-                                             std::int32_t zoom_percent) {
+std::expected<void, TileError> tile_set_zoom(TileManager& manager, const std::string& id, std::int32_t zoom_percent) {
   return with_tile(manager, id, [&](Tile& tile) -> std::expected<void, TileError> {
     if (tile.expanded) return std::unexpected(TileError::native("cannot zoom expanded tile"));
     const std::int32_t z = std::clamp(zoom_percent, 20, 500);
@@ -66,8 +65,7 @@ std::expected<void, TileError> tile_set_zoom(TileManager& manager, const std::st
   });
 }
 
-std::expected<void, TileError> tile_set_pan(TileManager& manager, const std::string& id, double pan_x,
-                                            double pan_y) {
+std::expected<void, TileError> tile_set_pan(TileManager& manager, const std::string& id, double pan_x, double pan_y) {
   return with_tile(manager, id, [&](Tile& tile) -> std::expected<void, TileError> {
     if (tile.expanded) return std::unexpected(TileError::native(kPanRule));
     const std::int32_t z = tile.zoom_percent;
@@ -77,8 +75,7 @@ std::expected<void, TileError> tile_set_pan(TileManager& manager, const std::str
   });
 }
 
-std::expected<PanOffset, TileError> tile_nudge_pan(TileManager& manager, const std::string& id, double dx,
-                                                   double dy) {
+std::expected<PanOffset, TileError> tile_nudge_pan(TileManager& manager, const std::string& id, double dx, double dy) {
   return with_tile(manager, id, [&](Tile& tile) -> std::expected<PanOffset, TileError> {
     if (tile.expanded) return std::unexpected(TileError::native(kPanRule));
     const std::int32_t z = tile.zoom_percent;

@@ -34,19 +34,16 @@ std::expected<void, TileError> tile_set_rotation(TileManager& manager, const std
 
 // Stores the zoom limited to 20..500 and the pan kept within the new limit,
 // then sends the whole view. Rule: "cannot zoom expanded tile".
-std::expected<void, TileError> tile_set_zoom(TileManager& manager, const std::string& id,
-                                             std::int32_t zoom_percent);
+std::expected<void, TileError> tile_set_zoom(TileManager& manager, const std::string& id, std::int32_t zoom_percent);
 
 // Stores the pan limited for the tile's zoom and sends only the pan.
 // Rule: "cannot pan expanded tile".
-std::expected<void, TileError> tile_set_pan(TileManager& manager, const std::string& id, double pan_x,
-                                            double pan_y);
+std::expected<void, TileError> tile_set_pan(TileManager& manager, const std::string& id, double pan_x, double pan_y);
 
 // Adds the steps to libmpv's own pan (a step of magnitude 2^-52 or less is not
 // sent), reads it back, limits it, sends it and stores it; answers it. At
 // zoom 100 or less: the pan (0, 0) without a libmpv call. A failure stores
 // nothing. Rule: "cannot pan expanded tile".
-std::expected<PanOffset, TileError> tile_nudge_pan(TileManager& manager, const std::string& id, double dx,
-                                                   double dy);
+std::expected<PanOffset, TileError> tile_nudge_pan(TileManager& manager, const std::string& id, double dx, double dy);
 
 }  // namespace vexa

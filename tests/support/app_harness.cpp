@@ -13,8 +13,8 @@ namespace vexa::test_support {
 
 platform::AppContext default_app_context() { return config::generate_app_context(config::make_asset_bundle()); }
 
-platform::WindowDefinition window_definition(const platform::AppContext &context, std::string_view label) {
-  for (const auto &d : context.windows)
+platform::WindowDefinition window_definition(const platform::AppContext& context, std::string_view label) {
+  for (const auto& d : context.windows)
     if (d.label == label) return d;
   return {};
 }
@@ -47,7 +47,7 @@ std::expected<int, std::string> run_driven_app(DrivenApp how, std::function<void
   platform::AppBuilder builder;
   if (how.invoke_handler) builder.invoke_handler(std::move(how.invoke_handler));
   auto app = builder
-                 .setup([&](platform::App &a) -> std::expected<void, std::string> {
+                 .setup([&](platform::App& a) -> std::expected<void, std::string> {
                    if (how.before_driver)
                      if (auto ready = how.before_driver(a); !ready) return ready;
                    thread = std::thread([a, &driver, exit_status = how.exit_status] {

@@ -29,14 +29,14 @@ platform::AppContext default_app_context();
 
 // The definition of the window labelled `label` in `context`, or an empty
 // definition when there is none.
-platform::WindowDefinition window_definition(const platform::AppContext &context, std::string_view label);
+platform::WindowDefinition window_definition(const platform::AppContext& context, std::string_view label);
 
 struct DrivenApp {
   platform::AppContext context = default_app_context();
   platform::InvokeHandler invoke_handler = {};  // none: every command is unknown
   // Runs on the main thread in the set-up hook before the driver starts; an
   // error fails the set-up.
-  std::function<std::expected<void, std::string>(platform::App &)> before_driver = {};
+  std::function<std::expected<void, std::string>(platform::App&)> before_driver = {};
   // Posted as the exit request when the driver returns; none when the driver
   // (or what it does) ends the application itself.
   std::optional<int> exit_status = 0;

@@ -15,6 +15,6 @@ namespace vexa::test_support {
 unsigned long show_drag_source(int x, int y, int size, std::vector<std::string> uris);
 
 // The file: URI of the absolute path `path`, percent-encoded.
-std::string file_uri(const std::string &path);
+std::string file_uri(const std::string& path);
 
 }  // namespace vexa::test_support

@@ -14,14 +14,14 @@ MpvIpc::~MpvIpc() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool MpvIpc::connect(const std::string &path, std::chrono::milliseconds limit) {
+bool MpvIpc::connect(const std::string& path, std::chrono::milliseconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
   for (;;) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
       fd_ = fd;
       return true;
     }
@@ -52,18 +52,18 @@ nlohmann::json MpvIpc::request(nlohmann::json command) {
   }
 }
 
-nlohmann::json MpvIpc::get(const std::string &property) {
+nlohmann::json MpvIpc::get(const std::string& property) {
   auto reply = request({{"command", {"get_property", property}}});
   if (!reply.is_object() || reply["error"] != "success") return nullptr;
   return reply["data"];
 }
 
-bool MpvIpc::set(const std::string &property, const nlohmann::json &value) {
+bool MpvIpc::set(const std::string& property, const nlohmann::json& value) {
   auto reply = request({{"command", {"set_property", property, value}}});
   return reply.is_object() && reply["error"] == "success";
 }
 
-bool MpvIpc::command(const std::vector<nlohmann::json> &argv) {
+bool MpvIpc::command(const std::vector<nlohmann::json>& argv) {
   auto reply = request({{"command", argv}});
   return reply.is_object() && reply["error"] == "success";
 }

@@ -16,14 +16,14 @@ class MpvIpc {
  public:
   MpvIpc() = default;
   ~MpvIpc();
-  MpvIpc(const MpvIpc &) = delete;
-  MpvIpc &operator=(const MpvIpc &) = delete;
+  MpvIpc(const MpvIpc&) = delete;
+  MpvIpc& operator=(const MpvIpc&) = delete;
 
   // Connects to the socket at `path`, waiting up to `limit` for it to appear.
-  bool connect(const std::string &path, std::chrono::milliseconds limit = kPatience);
-  nlohmann::json get(const std::string &property);  // null when unavailable
-  bool set(const std::string &property, const nlohmann::json &value);
-  bool command(const std::vector<nlohmann::json> &argv);
+  bool connect(const std::string& path, std::chrono::milliseconds limit = kPatience);
+  nlohmann::json get(const std::string& property);  // null when unavailable
+  bool set(const std::string& property, const nlohmann::json& value);
+  bool command(const std::vector<nlohmann::json>& argv);
 
  private:
   // Sends `command` and waits up to 20 s for its answer; null without one.

@@ -12,18 +12,18 @@
 namespace vexa::test_support {
 namespace {
 
-WebKitWebView *webview_of(platform::Window window) {
+WebKitWebView* webview_of(platform::Window window) {
   auto xid = window.native_handle();
   if (!xid) return nullptr;
-  GdkWindow *gdk_window = gdk_x11_window_lookup_for_display(gdk_display_get_default(), static_cast<::Window>(*xid));
+  GdkWindow* gdk_window = gdk_x11_window_lookup_for_display(gdk_display_get_default(), static_cast<::Window>(*xid));
   gpointer widget = nullptr;
   if (gdk_window) gdk_window_get_user_data(gdk_window, &widget);
   if (!widget || !GTK_IS_BIN(widget)) return nullptr;
-  GtkWidget *child = gtk_bin_get_child(GTK_BIN(widget));
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
   return child && WEBKIT_IS_WEB_VIEW(child) ? WEBKIT_WEB_VIEW(child) : nullptr;
 }
 
-std::optional<PageImage> copy_surface(cairo_surface_t *surface) {
+std::optional<PageImage> copy_surface(cairo_surface_t* surface) {
   if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
     return std::nullopt;
@@ -32,7 +32,7 @@ std::optional<PageImage> copy_surface(cairo_surface_t *surface) {
   out.width = cairo_image_surface_get_width(surface);
   out.height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char *data = cairo_image_surface_get_data(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
   out.argb.resize(static_cast<std::size_t>(out.width) * out.height);
   for (int row = 0; row < out.height; ++row)
     std::memcpy(&out.argb[static_cast<std::size_t>(row) * out.width], data + static_cast<std::size_t>(row) * stride,
@@ -40,9 +40,9 @@ std::optional<PageImage> copy_surface(cairo_surface_t *surface) {
   return out;
 }
 
-void on_snapshot(GObject *source, GAsyncResult *result, gpointer data) {
-  auto *answer = static_cast<std::promise<std::optional<PageImage>> *>(data);
-  cairo_surface_t *surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* answer = static_cast<std::promise<std::optional<PageImage>>*>(data);
+  cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
   answer->set_value(copy_surface(surface));
   if (surface) cairo_surface_destroy(surface);
   delete answer;
@@ -51,10 +51,10 @@ void on_snapshot(GObject *source, GAsyncResult *result, gpointer data) {
 }  // namespace
 
 std::optional<PageImage> page_snapshot(platform::Window window) {
-  auto *answer = new std::promise<std::optional<PageImage>>();
+  auto* answer = new std::promise<std::optional<PageImage>>();
   auto future = answer->get_future();
   platform::post_main_thread_task([window, answer] {
-    WebKitWebView *view = webview_of(window);
+    WebKitWebView* view = webview_of(window);
     if (!view) {
       answer->set_value(std::nullopt);
       delete answer;

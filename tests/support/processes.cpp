@@ -12,7 +12,7 @@ namespace {
 
 // The whole file, or none when it cannot be read: a process's files fail
 // with ESRCH once it has ended (where an ifstream would throw).
-std::optional<std::string> read_whole(const std::string &path) {
+std::optional<std::string> read_whole(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string text;
@@ -24,7 +24,7 @@ std::optional<std::string> read_whole(const std::string &path) {
   return text;
 }
 
-std::vector<std::string> split_at_nul(const std::string &raw) {
+std::vector<std::string> split_at_nul(const std::string& raw) {
   std::vector<std::string> args;
   for (std::size_t at = 0; at < raw.size();) {
     const std::size_t end = raw.find('\0', at);
@@ -36,7 +36,7 @@ std::vector<std::string> split_at_nul(const std::string &raw) {
 
 // The parent's id from /proc/<pid>/stat: after "(name)" come the state and
 // then the parent.
-std::optional<pid_t> parent_in(const std::string &stat) {
+std::optional<pid_t> parent_in(const std::string& stat) {
   const std::size_t close = stat.rfind(')');
   if (close == std::string::npos) return std::nullopt;
   char state = 0;
@@ -59,7 +59,7 @@ std::optional<Process> read_process(pid_t pid) {
 std::vector<Process> running_processes() {
   std::vector<Process> out;
   std::error_code error;
-  for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string name = entry.path().filename();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
     if (auto p = read_process(std::stoi(name))) out.push_back(std::move(*p));

@@ -9,7 +9,7 @@
 namespace vexa::test_support {
 namespace {
 
-std::string write_file(const std::string &path, const std::string &bytes) {
+std::string write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }
@@ -18,17 +18,17 @@ std::string write_file(const std::string &path, const std::string &bytes) {
 std::string random_bytes(std::size_t n) {
   std::mt19937 generator(20240601);
   std::string bytes(n, '\0');
-  for (char &c : bytes) c = static_cast<char>(generator() & 0xFF);
+  for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
   return bytes;
 }
 
-std::string refused_by_libmpv(const std::string &path, const std::string &reason) {
+std::string refused_by_libmpv(const std::string& path, const std::string& reason) {
   return "loadfile failed for " + path + ": " + reason;
 }
 
 }  // namespace
 
-std::vector<UnplayableFile> make_unplayable_files(const std::string &dir, const std::string &fixtures_dir) {
+std::vector<UnplayableFile> make_unplayable_files(const std::string& dir, const std::string& fixtures_dir) {
   const std::string unknown = "unrecognized file format";
   const std::string zero = write_file(dir + "/zero.mp4", "");
   const std::string noise = write_file(dir + "/noise.mp4", random_bytes(64 * 1024));

@@ -16,8 +16,7 @@ inline constexpr std::chrono::seconds kPatience{120};
 
 // Polls `ready` every 20 ms until it holds or `limit` has passed; asks once
 // more at the end, so a condition that became true just then still counts.
-inline bool wait_until(const std::function<bool()> &ready,
-                       std::chrono::milliseconds limit = kPatience) {
+inline bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit = kPatience) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     if (ready()) return true;
@@ -31,7 +30,7 @@ inline bool wait_until(const std::function<bool()> &ready,
 // a new value, so a loaded machine that is slow but moving is waited for, and
 // only one that stopped is given up on.
 template <typename Progress>
-bool wait_while_progressing(const std::function<bool()> &ready, Progress progress,
+bool wait_while_progressing(const std::function<bool()>& ready, Progress progress,
                             std::chrono::milliseconds limit = kPatience) {
   auto seen = progress();
   auto end = std::chrono::steady_clock::now() + limit;

@@ -14,7 +14,7 @@ namespace {
 // key; the setting is the server's, for every client.
 void stop_key_repeat() {
   static const bool stopped = [] {
-    Display *display = XOpenDisplay(nullptr);
+    Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     XAutoRepeatOff(display);
     XCloseDisplay(display);  // flushes the request
@@ -23,7 +23,7 @@ void stop_key_repeat() {
   (void)stopped;
 }
 
-std::string shell_quoted(const std::string &arg) {
+std::string shell_quoted(const std::string& arg) {
   std::string out = "'";
   for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
@@ -31,14 +31,14 @@ std::string shell_quoted(const std::string &arg) {
 
 }  // namespace
 
-bool xdotool(const std::string &args) {
+bool xdotool(const std::string& args) {
   stop_key_repeat();
   return std::system(("xdotool " + args).c_str()) == 0;
 }
 
 bool double_click(int x, int y) {
   stop_key_repeat();
-  Display *display = XOpenDisplay(nullptr);
+  Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
   int event_base = 0, error_base = 0, major = 0, minor = 0;
   bool done = XTestQueryExtension(display, &event_base, &error_base, &major, &minor);
@@ -56,7 +56,7 @@ bool double_click(int x, int y) {
 
 bool xdotool(std::initializer_list<std::string> args) {
   std::string line;
-  for (const std::string &arg : args) line += (line.empty() ? "" : " ") + shell_quoted(arg);
+  for (const std::string& arg : args) line += (line.empty() ? "" : " ") + shell_quoted(arg);
   return xdotool(line);
 }
 

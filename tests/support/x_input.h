@@ -9,7 +9,7 @@ namespace vexa::test_support {
 
 // Runs xdotool with `args` (its command line after its name, as the shell
 // reads it) and waits for it; true when it succeeded.
-bool xdotool(const std::string &args);
+bool xdotool(const std::string& args);
 // The same with each argument taken as it is: xdotool({"type", text}).
 bool xdotool(std::initializer_list<std::string> args);
 

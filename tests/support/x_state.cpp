@@ -11,8 +11,8 @@
 // From <X11/Xlibint.h>, which does not compile as C++: the per-connection hook
 // that Xlib consults before the process-wide error handler.
 extern "C" {
-using XWireToErrorProc = Bool (*)(Display *, XErrorEvent *, xError *);
-extern XWireToErrorProc XESetWireToError(Display *, int, XWireToErrorProc);
+using XWireToErrorProc = Bool (*)(Display*, XErrorEvent*, xError*);
+extern XWireToErrorProc XESetWireToError(Display*, int, XWireToErrorProc);
 }
 
 namespace vexa::test_support {
@@ -23,7 +23,7 @@ namespace {
 // name a window that is already gone. Xlib's default handler would end the
 // test process on that BadWindow; on this connection an error only makes the
 // call fail, and each reader answers its "cannot read" value.
-Bool ignore_error(Display *, XErrorEvent *, xError *) { return False; }
+Bool ignore_error(Display*, XErrorEvent*, xError*) { return False; }
 
 }  // namespace
 
@@ -36,16 +36,16 @@ XConnection::~XConnection() {
   if (d_) XCloseDisplay(d_);
 }
 
-std::vector<unsigned long> XConnection::cardinals(::Window window, const char *name, Atom type) const {
+std::vector<unsigned long> XConnection::cardinals(::Window window, const char* name, Atom type) const {
   Atom actual;
   int format;
   unsigned long count = 0, rest = 0;
-  unsigned char *data = nullptr;
+  unsigned char* data = nullptr;
   std::vector<unsigned long> out;
   if (XGetWindowProperty(d_, window, XInternAtom(d_, name, False), 0, 1 << 20, False, type, &actual, &format, &count,
                          &rest, &data) == Success &&
       data && format == 32) {
-    auto *values = reinterpret_cast<unsigned long *>(data);
+    auto* values = reinterpret_cast<unsigned long*>(data);
     out.assign(values, values + count);
   }
   if (data) XFree(data);
@@ -74,11 +74,11 @@ std::vector<::Window> XConnection::mapped_windows_of(pid_t pid) const {
   return out;
 }
 
-::Window XConnection::mapped_window_named(const std::string &title) const {
+::Window XConnection::mapped_window_named(const std::string& title) const {
   for (::Window w : mapped_toplevels()) {
     XTextProperty name;
     if (!XGetWMName(d_, w, &name)) continue;
-    char **list = nullptr;
+    char** list = nullptr;
     int count = 0;
     const bool match =
         Xutf8TextPropertyToTextList(d_, &name, &list, &count) == Success && count > 0 && title == list[0];
@@ -104,7 +104,7 @@ std::vector<::Window> XConnection::children_top_first(::Window parent) const {
   return XGetTransientForHint(d_, window, &owner) ? owner : 0;
 }
 
-bool XConnection::has_wm_state(::Window window, const char *state) const {
+bool XConnection::has_wm_state(::Window window, const char* state) const {
   const auto states = cardinals(window, "_NET_WM_STATE", XA_ATOM);
   return std::find(states.begin(), states.end(), XInternAtom(d_, state, False)) != states.end();
 }
@@ -116,7 +116,7 @@ bool XConnection::has_wm_state(::Window window, const char *state) const {
   return focus;
 }
 
-bool XConnection::has_class(::Window window, const char *res_class) const {
+bool XConnection::has_class(::Window window, const char* res_class) const {
   XClassHint hint{};
   if (!XGetClassHint(d_, window, &hint)) return false;
   const bool match = hint.res_class && std::strcmp(hint.res_class, res_class) == 0;
@@ -127,7 +127,7 @@ bool XConnection::has_class(::Window window, const char *res_class) const {
 
 int XConnection::input_rectangles(::Window window) const {
   int count = -1, ordering = 0;
-  XRectangle *rects = XShapeGetRectangles(d_, window, ShapeInput, &count, &ordering);
+  XRectangle* rects = XShapeGetRectangles(d_, window, ShapeInput, &count, &ordering);
   if (rects) XFree(rects);
   return count;
 }
@@ -147,7 +147,7 @@ std::pair<int, int> XConnection::root_position(::Window window) const {
 
 Pixels XConnection::grab(::Window window, int x, int y, int width, int height) const {
   Pixels out;
-  XImage *image = XGetImage(d_, window, x, y, width, height, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(d_, window, x, y, width, height, AllPlanes, ZPixmap);
   if (!image) return out;
   out.width = width;
   out.height = height;

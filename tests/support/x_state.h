@@ -23,30 +23,30 @@ class XConnection {
  public:
   XConnection();  // to $DISPLAY; get() is null when that fails
   ~XConnection();
-  XConnection(const XConnection &) = delete;
-  XConnection &operator=(const XConnection &) = delete;
+  XConnection(const XConnection&) = delete;
+  XConnection& operator=(const XConnection&) = delete;
 
-  Display *get() const { return d_; }
+  Display* get() const { return d_; }
 
   // The 32-bit items of property `name` of `type` (AnyPropertyType for any).
-  std::vector<unsigned long> cardinals(::Window window, const char *name, Atom type) const;
+  std::vector<unsigned long> cardinals(::Window window, const char* name, Atom type) const;
   // Mapped top-level windows (children of the root), bottom of the stacking
   // order first: menus and other popups among them.
   std::vector<::Window> mapped_toplevels() const;
   // Mapped top-level windows whose _NET_WM_PID is `pid`.
   std::vector<::Window> mapped_windows_of(pid_t pid) const;
   // The mapped top-level window whose WM_NAME is `title`, or 0.
-  ::Window mapped_window_named(const std::string &title) const;
+  ::Window mapped_window_named(const std::string& title) const;
   // The window's direct children, top of the stacking order first.
   std::vector<::Window> children_top_first(::Window parent) const;
   // The window that `window` is a transient of (WM_TRANSIENT_FOR), or 0.
   ::Window transient_for(::Window window) const;
   // Whether _NET_WM_STATE holds the atom `state` ("_NET_WM_STATE_MODAL").
-  bool has_wm_state(::Window window, const char *state) const;
+  bool has_wm_state(::Window window, const char* state) const;
   // The window that has the keyboard focus (XGetInputFocus).
   ::Window input_focus() const;
   // Whether WM_CLASS's class part is `res_class`.
-  bool has_class(::Window window, const char *res_class) const;
+  bool has_class(::Window window, const char* res_class) const;
   // Rectangles of the window's input shape; -1 when the shape cannot be read.
   int input_rectangles(::Window window) const;
   XWindowAttributes attributes(::Window window) const;
@@ -59,7 +59,7 @@ class XConnection {
   void request_close(::Window window) const;
 
  private:
-  Display *d_;
+  Display* d_;
 };
 
 }  // namespace vexa::test_support

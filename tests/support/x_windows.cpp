@@ -18,12 +18,12 @@ x11::XDisplay open_display() {
   return std::move(*display);
 }
 
-x11::XDisplay &test_display() {
-  static x11::XDisplay &display = *new x11::XDisplay(open_display());
+x11::XDisplay& test_display() {
+  static x11::XDisplay& display = *new x11::XDisplay(open_display());
   return display;
 }
 
-::Window make_window(Display *dpy, ::Window parent, int x, int y, int w, int h, int depth, unsigned long background,
+::Window make_window(Display* dpy, ::Window parent, int x, int y, int w, int h, int depth, unsigned long background,
                      bool override_redirect) {
   XVisualInfo info{};
   XMatchVisualInfo(dpy, DefaultScreen(dpy), depth, TrueColor, &info);
@@ -38,7 +38,7 @@ x11::XDisplay &test_display() {
   return window;
 }
 
-x11::ChildSurface shown_surface(x11::WindowId parent, const std::string &class_name, x11::SurfaceRect rect) {
+x11::ChildSurface shown_surface(x11::WindowId parent, const std::string& class_name, x11::SurfaceRect rect) {
   auto made = x11::create_child_surface(test_display(), parent, rect, class_name, class_name);
   EXPECT_TRUE(made) << (made ? "" : made.error().text);
   if (!made) return {};

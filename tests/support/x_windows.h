@@ -18,17 +18,17 @@ x11::XDisplay open_display();
 
 // One connection for the whole process, never closed: for windows that
 // process-wide slots keep until the very end.
-x11::XDisplay &test_display();
+x11::XDisplay& test_display();
 
 // A plain window of the given depth (24 or 32) and background (0xAARRGGBB,
 // premultiplied for depth 32), not mapped.
-::Window make_window(Display *dpy, ::Window parent, int x, int y, int w, int h, int depth = 24,
+::Window make_window(Display* dpy, ::Window parent, int x, int y, int w, int h, int depth = 24,
                      unsigned long background = 0, bool override_redirect = false);
 
 // A child window made as the program makes its surfaces, of class
 // `class_name`, shown, on test_display(); empty (and a test failure) when it
 // could not be made.
-x11::ChildSurface shown_surface(x11::WindowId parent, const std::string &class_name,
+x11::ChildSurface shown_surface(x11::WindowId parent, const std::string& class_name,
                                 x11::SurfaceRect rect = {0, 0, 64, 48});
 
 }  // namespace vexa::test_support

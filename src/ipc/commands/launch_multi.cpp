@@ -23,8 +23,7 @@ std::optional<platform::WindowDefinition> main_definition(const platform::App& a
 }
 
 // Builds "main" and has the main thread set it up; the error text otherwise.
-std::expected<void, std::string> build_and_set_up_overlay(std::shared_ptr<Overlay> overlay,
-                                                          const platform::App& app) {
+std::expected<void, std::string> build_and_set_up_overlay(std::shared_ptr<Overlay> overlay, const platform::App& app) {
   auto definition = main_definition(app);
   if (!definition) return std::unexpected(std::string("multi player window config missing"));
   platform::App builder = app;

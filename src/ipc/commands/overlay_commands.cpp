@@ -32,7 +32,7 @@ std::unexpected<std::string> creation_failed(Overlay& overlay, bool was_on, std:
 }
 
 TileInfo tile_info(std::string id, const CreatedTile& created) {
-  return TileInfo{std::move(id),     created.x,          created.y,        created.width,     created.height,
+  return TileInfo{std::move(id),      created.x,        created.y,        created.width,     created.height,
                   created.sound_only, created.position, created.duration, created.is_playing};
 }
 

@@ -20,7 +20,7 @@ struct AppCore {
   InvokeHandler handler;
   std::string ipc_key;  // per-run secret known only to our own pages' bridge
 
-  WebKitWebContext *web_context = nullptr;
+  WebKitWebContext* web_context = nullptr;
 
   mutable std::mutex windows_mutex;
   std::map<std::string, std::shared_ptr<WindowHost>, std::less<>> windows;
@@ -36,7 +36,7 @@ struct AppCore {
 };
 
 // The one application of the process, or null before build.
-AppCore *app_core();
+AppCore* app_core();
 std::shared_ptr<AppCore> app_core_shared();
 
 }  // namespace vexa::platform::detail

@@ -10,7 +10,7 @@
 
 namespace vexa::platform::detail {
 
-void install_drag_drop(WindowHost &host);
+void install_drag_drop(WindowHost& host);
 
 // The local file paths of a text/uri-list (the form dropped files arrive in),
 // in order: comment lines and URIs that are not local files are skipped;

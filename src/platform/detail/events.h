@@ -16,13 +16,13 @@ namespace vexa::platform::detail {
 // UTF-8 does not.
 bool is_valid_event_name(std::string_view name);
 
-void subscribe(AppCore &core, std::string_view label, std::string_view event, std::uint64_t id);
-void unsubscribe(AppCore &core, std::string_view label, std::string_view event, std::uint64_t id);
-void forget_window_subscriptions(AppCore &core, std::string_view label);
+void subscribe(AppCore& core, std::string_view label, std::string_view event, std::uint64_t id);
+void unsubscribe(AppCore& core, std::string_view label, std::string_view event, std::uint64_t id);
+void forget_window_subscriptions(AppCore& core, std::string_view label);
 
 // Delivers `payload_json` to the pages that listen for `event` (only in window
 // `only_label` when given), from any thread.
-std::expected<void, std::string> emit_event(AppCore &core, std::optional<std::string> only_label,
+std::expected<void, std::string> emit_event(AppCore& core, std::optional<std::string> only_label,
                                             std::string_view event, std::string payload_json);
 
 }  // namespace vexa::platform::detail

@@ -8,6 +8,6 @@ namespace vexa::platform::detail {
 
 // Creates the webview's content manager: the bridge script (top frame, own
 // origin only) and the message handler with reply.
-WebKitUserContentManager *create_bridge_content_manager(WindowHost &host);
+WebKitUserContentManager* create_bridge_content_manager(WindowHost& host);
 
 }  // namespace vexa::platform::detail

@@ -9,7 +9,7 @@ void LoopState::request_exit(int code) {
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
-LoopState &loop_state() {
+LoopState& loop_state() {
   static LoopState state;
   return state;
 }

@@ -21,7 +21,7 @@ class LoopState {
   // false when it has. Atomic with mark_gone, so the loop's last drain after
   // mark_gone sees every task queued.
   template <class F>
-  bool queue_unless_gone(F &&queue) {
+  bool queue_unless_gone(F&& queue) {
     std::lock_guard lock(queue_mutex_);
     if (gone_.load()) return false;
     queue();
@@ -38,6 +38,6 @@ class LoopState {
   std::atomic<int> exit_code_{0};
 };
 
-LoopState &loop_state();
+LoopState& loop_state();
 
 }  // namespace vexa::platform::detail

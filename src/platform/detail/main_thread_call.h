@@ -12,7 +12,7 @@
 namespace vexa::platform::detail {
 
 template <class F>
-auto call_on_main_thread(F &&f) -> std::invoke_result_t<F> {
+auto call_on_main_thread(F&& f) -> std::invoke_result_t<F> {
   using R = std::invoke_result_t<F>;
   if (is_main_thread()) return f();
   std::promise<R> promise;
@@ -23,7 +23,7 @@ auto call_on_main_thread(F &&f) -> std::invoke_result_t<F> {
   if (!sent) return std::unexpected(sent.error());
   try {
     return future.get();
-  } catch (const std::future_error &) {
+  } catch (const std::future_error&) {
     return std::unexpected(std::string("event loop is gone"));
   }
 }

@@ -9,7 +9,7 @@
 
 namespace vexa::platform::detail {
 
-void run_plugin_operation(App &app, WindowHost &caller, const std::string &operation, const std::string &body,
+void run_plugin_operation(App& app, WindowHost& caller, const std::string& operation, const std::string& body,
                           bool raw_body, Responder responder);
 
 }  // namespace vexa::platform::detail

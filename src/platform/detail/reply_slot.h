@@ -10,20 +10,20 @@
 namespace vexa::platform::detail {
 
 struct ReplySlot {
-  ReplySlot(WebKitScriptMessageReply *reply, JSCContext *context, std::string command);
+  ReplySlot(WebKitScriptMessageReply* reply, JSCContext* context, std::string command);
   ~ReplySlot();
-  ReplySlot(const ReplySlot &) = delete;
-  ReplySlot &operator=(const ReplySlot &) = delete;
+  ReplySlot(const ReplySlot&) = delete;
+  ReplySlot& operator=(const ReplySlot&) = delete;
 
   // The first call wins; false for every later one.
   bool claim() { return !answered.exchange(true); }
   // Main thread only. The value is a JSON text; the error any text (sent
   // with its length).
-  void send_value(const std::string &json);
-  void send_error(const std::string &text);
+  void send_value(const std::string& json);
+  void send_error(const std::string& text);
 
-  WebKitScriptMessageReply *reply;
-  JSCContext *context;
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
   std::string command;
   std::atomic<bool> answered{false};
 };

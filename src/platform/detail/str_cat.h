@@ -7,7 +7,7 @@
 namespace vexa::platform::detail {
 
 template <class... Parts>
-std::string str_cat(const Parts &...parts) {
+std::string str_cat(const Parts&... parts) {
   std::ostringstream out;
   (out << ... << parts);
   return out.str();

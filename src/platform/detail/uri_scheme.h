@@ -21,6 +21,6 @@ bool is_app_origin(std::string_view uri);
 
 // Registers the scheme on `context`, secure and CORS-enabled (module scripts
 // load from it), answering from `assets`.
-void register_app_scheme(WebKitWebContext *context, const AssetServer *assets);
+void register_app_scheme(WebKitWebContext* context, const AssetServer* assets);
 
 }  // namespace vexa::platform::detail

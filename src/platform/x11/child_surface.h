@@ -19,27 +19,27 @@ inline constexpr const char* child_surface_class = "VexaPlayerQZVChildSurface";
 // handle refers to the XDisplay object itself, which must not be moved
 // meanwhile.
 class ChildSurface {
-public:
-    ChildSurface() = default;
-    ChildSurface(XDisplay& display, WindowId window) : display_(&display), window_(window) {}
-    ChildSurface(ChildSurface&& other) noexcept;
-    ChildSurface& operator=(ChildSurface&& other) noexcept;
-    ~ChildSurface();
+ public:
+  ChildSurface() = default;
+  ChildSurface(XDisplay& display, WindowId window) : display_(&display), window_(window) {}
+  ChildSurface(ChildSurface&& other) noexcept;
+  ChildSurface& operator=(ChildSurface&& other) noexcept;
+  ~ChildSurface();
 
-    WindowId id() const { return window_; }
-    explicit operator bool() const { return window_ != 0; }
+  WindowId id() const { return window_; }
+  explicit operator bool() const { return window_ != 0; }
 
-    // Hides and destroys the window now (errors ignored: it may be gone
-    // already); afterwards the handle is empty and a second call does nothing.
-    void reset();
+  // Hides and destroys the window now (errors ignored: it may be gone
+  // already); afterwards the handle is empty and a second call does nothing.
+  void reset();
 
-private:
-    XDisplay* display_ = nullptr;
-    WindowId window_ = 0;
+ private:
+  XDisplay* display_ = nullptr;
+  WindowId window_ = 0;
 };
 
 struct SurfaceRect {
-    int x = 0, y = 0, width = 1, height = 1;  // pixels of the parent
+  int x = 0, y = 0, width = 1, height = 1;  // pixels of the parent
 };
 
 // Creates an opaque (24-bit TrueColor, black background) InputOutput child of

@@ -6,14 +6,14 @@
 namespace vexa::x11 {
 
 std::expected<void, NativeError> set_input_transparent(XDisplay& display, std::span<const WindowId> windows, bool on) {
-    return display.checked([&] {
-        for (WindowId window : windows) {
-            if (on)
-                XShapeCombineRectangles(display.get(), window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-            else
-                XShapeCombineMask(display.get(), window, ShapeInput, 0, 0, None, ShapeSet);
-        }
-    });
+  return display.checked([&] {
+    for (WindowId window : windows) {
+      if (on)
+        XShapeCombineRectangles(display.get(), window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+      else
+        XShapeCombineMask(display.get(), window, ShapeInput, 0, 0, None, ShapeSet);
+    }
+  });
 }
 
 }  // namespace vexa::x11

@@ -10,10 +10,10 @@ namespace vexa::x11 {
 // a blank and the error code as "(0x%08X)"; when Xlib has no description for
 // the code (some extension errors) it is the code alone in that form.
 struct NativeError {
-    std::string text;
+  std::string text;
 
-    // Builds the text of an X protocol error from its description and code.
-    static NativeError from_x_error(const std::string& description, unsigned code);
+  // Builds the text of an X protocol error from its description and code.
+  static NativeError from_x_error(const std::string& description, unsigned code);
 };
 
 }  // namespace vexa::x11

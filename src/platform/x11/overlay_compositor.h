@@ -26,28 +26,28 @@
 namespace vexa::x11 {
 
 class OverlayCompositor {
-public:
-    // Opens a connection, redirects the children of `overlay` and starts the
-    // painting thread. Errors: "cannot open X display ...", "X extension {}
-    // is missing" (Composite 0.2, Damage, RENDER, XFIXES 2), the X error for
-    // an `overlay` that does not exist, BadAccess when another client already
-    // redirects the overlay's children manually.
-    static std::expected<OverlayCompositor, NativeError> start(WindowId overlay);
+ public:
+  // Opens a connection, redirects the children of `overlay` and starts the
+  // painting thread. Errors: "cannot open X display ...", "X extension {}
+  // is missing" (Composite 0.2, Damage, RENDER, XFIXES 2), the X error for
+  // an `overlay` that does not exist, BadAccess when another client already
+  // redirects the overlay's children manually.
+  static std::expected<OverlayCompositor, NativeError> start(WindowId overlay);
 
-    OverlayCompositor(OverlayCompositor&&) noexcept;
-    OverlayCompositor& operator=(OverlayCompositor&&) noexcept;
-    // Stops and joins the thread, ends the redirection (the children are drawn
-    // by the server again) and closes the connection.
-    ~OverlayCompositor();
+  OverlayCompositor(OverlayCompositor&&) noexcept;
+  OverlayCompositor& operator=(OverlayCompositor&&) noexcept;
+  // Stops and joins the thread, ends the redirection (the children are drawn
+  // by the server again) and closes the connection.
+  ~OverlayCompositor();
 
-    // Repaints that area of the overlay (its pixels) soon, e.g. after
-    // something else drew there on the toplevel itself. Safe from any thread.
-    void request_repaint(int x, int y, int width, int height);
+  // Repaints that area of the overlay (its pixels) soon, e.g. after
+  // something else drew there on the toplevel itself. Safe from any thread.
+  void request_repaint(int x, int y, int width, int height);
 
-private:
-    struct Engine;
-    explicit OverlayCompositor(std::unique_ptr<Engine> engine);
-    std::unique_ptr<Engine> engine_;
+ private:
+  struct Engine;
+  explicit OverlayCompositor(std::unique_ptr<Engine> engine);
+  std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace vexa::x11

@@ -10,17 +10,17 @@
 namespace vexa::x11 {
 
 struct CursorState {
-    int x = 0, y = 0;               // on the root window (screen), physical pixels
-    bool left_button_down = false;  // Button1Mask
+  int x = 0, y = 0;               // on the root window (screen), physical pixels
+  bool left_button_down = false;  // Button1Mask
 };
 
 struct Point {
-    int x = 0, y = 0;
+  int x = 0, y = 0;
 };
 
 struct WindowGeometry {
-    int x = 0, y = 0;                // relative to the parent
-    unsigned width = 0, height = 0;  // inside the border
+  int x = 0, y = 0;                // relative to the parent
+  unsigned width = 0, height = 0;  // inside the border
 };
 
 // Where the pointer is and whether the left button is down (XQueryPointer).

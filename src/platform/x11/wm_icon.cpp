@@ -17,8 +17,8 @@ std::optional<std::uint32_t> window_pid(Display* display, Window window, Atom pi
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) != Success) {
+  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) !=
+      Success) {
     return std::nullopt;
   }
   std::optional<std::uint32_t> pid;
@@ -64,8 +64,8 @@ std::vector<Window> children_top_first(Display* display, Window window) {
   return list;
 }
 
-std::optional<Window> search(Display* display, Window window, std::uint32_t pid,
-                             std::string_view window_class, Atom pid_atom) {
+std::optional<Window> search(Display* display, Window window, std::uint32_t pid, std::string_view window_class,
+                             Atom pid_atom) {
   for (Window child : children_top_first(display, window)) {
     if (window_pid(display, child, pid_atom) == pid && has_class(display, child, window_class)) {
       return child;
@@ -79,8 +79,7 @@ std::optional<Window> search(Display* display, Window window, std::uint32_t pid,
 
 }  // namespace
 
-std::optional<WindowId> find_process_window(XDisplay& display, std::uint32_t pid,
-                                            std::string_view window_class) {
+std::optional<WindowId> find_process_window(XDisplay& display, std::uint32_t pid, std::string_view window_class) {
   Display* dpy = display.get();
   const Atom pid_atom = XInternAtom(dpy, "_NET_WM_PID", False);
   std::optional<Window> found;
@@ -107,8 +106,7 @@ std::expected<void, NativeError> set_wm_icon(XDisplay& display, WindowId window,
   return display.checked([&] {
     const Atom icon_atom = XInternAtom(dpy, "_NET_WM_ICON", False);
     XChangeProperty(dpy, window, icon_atom, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(data.data()),
-                    static_cast<int>(data.size()));
+                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
   });
 }
 

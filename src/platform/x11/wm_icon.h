@@ -17,8 +17,7 @@ namespace vexa::x11 {
 // of each stacking order first, so a window manager's frames are looked
 // into), whose _NET_WM_PID is `pid` and whose WM_CLASS class is exactly
 // `window_class`. Windows that vanish during the walk are passed over.
-std::optional<WindowId> find_process_window(XDisplay& display, std::uint32_t pid,
-                                            std::string_view window_class);
+std::optional<WindowId> find_process_window(XDisplay& display, std::uint32_t pid, std::string_view window_class);
 
 // Sets the `width` x `height` image `rgba` (4 bytes a pixel: red, green,
 // blue, alpha; rows top to bottom) as the window's _NET_WM_ICON (width,

@@ -24,46 +24,46 @@ struct _XDisplay;  // Xlib's Display
 namespace vexa::x11 {
 
 class XDisplay {
-public:
-    // Opens a connection to `name` (nullptr: $DISPLAY).
-    // Error: "cannot open X display {name}".
-    static std::expected<XDisplay, NativeError> open(const char* name = nullptr);
+ public:
+  // Opens a connection to `name` (nullptr: $DISPLAY).
+  // Error: "cannot open X display {name}".
+  static std::expected<XDisplay, NativeError> open(const char* name = nullptr);
 
-    XDisplay(XDisplay&&) noexcept;
-    XDisplay& operator=(XDisplay&&) noexcept;
-    ~XDisplay();  // closes the connection; windows it created go with it
+  XDisplay(XDisplay&&) noexcept;
+  XDisplay& operator=(XDisplay&&) noexcept;
+  ~XDisplay();  // closes the connection; windows it created go with it
 
-    // The Xlib Display, for code inside src/platform only.
-    _XDisplay* get() const;
-    WindowId root() const;
+  // The Xlib Display, for code inside src/platform only.
+  _XDisplay* get() const;
+  WindowId root() const;
 
-    // Runs `issue` (which makes Xlib requests on this connection), waits until
-    // the server has processed them, and returns the first X error they caused.
-    template <class F>
-    std::expected<void, NativeError> checked(F&& issue) {
-        begin_trap();
-        std::forward<F>(issue)();
-        return end_trap();
-    }
+  // Runs `issue` (which makes Xlib requests on this connection), waits until
+  // the server has processed them, and returns the first X error they caused.
+  template <class F>
+  std::expected<void, NativeError> checked(F&& issue) {
+    begin_trap();
+    std::forward<F>(issue)();
+    return end_trap();
+  }
 
-    // What wait() saw.
-    enum class Wake { events, woken, timeout };
+  // What wait() saw.
+  enum class Wake { events, woken, timeout };
 
-    // Flushes the output and waits until events are queued on this connection,
-    // wake() is called, or `timeout` passes (negative: no limit). Returns
-    // `events` at once when events are already queued.
-    Wake wait(std::chrono::milliseconds timeout);
+  // Flushes the output and waits until events are queued on this connection,
+  // wake() is called, or `timeout` passes (negative: no limit). Returns
+  // `events` at once when events are already queued.
+  Wake wait(std::chrono::milliseconds timeout);
 
-    // Ends the current or next wait() early. Safe from any thread.
-    void wake();
+  // Ends the current or next wait() early. Safe from any thread.
+  void wake();
 
-private:
-    struct State;
-    explicit XDisplay(std::unique_ptr<State> state);
-    void begin_trap();
-    std::expected<void, NativeError> end_trap();
+ private:
+  struct State;
+  explicit XDisplay(std::unique_ptr<State> state);
+  void begin_trap();
+  std::expected<void, NativeError> end_trap();
 
-    std::unique_ptr<State> state_;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace vexa::x11

@@ -36,12 +36,12 @@ TEST(Startup, LauncherIsTheOneWindowAndClosingItEndsWithStatusZero) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    execl(VEXA_EXECUTABLE, VEXA_EXECUTABLE, static_cast<char *>(nullptr));
+    execl(VEXA_EXECUTABLE, VEXA_EXECUTABLE, static_cast<char*>(nullptr));
     _exit(127);
   }
   vexa::test_support::XConnection x;
   ASSERT_TRUE(x.get());
-  Display *d = x.get();
+  Display* d = x.get();
   Window launcher = 0;
   // The icon is set by the setup hook once the window exists.
   ASSERT_TRUE(wait_until([&] {
@@ -58,7 +58,7 @@ TEST(Startup, LauncherIsTheOneWindowAndClosingItEndsWithStatusZero) {
 
   XTextProperty name;
   ASSERT_TRUE(XGetWMName(d, launcher, &name));
-  EXPECT_STREQ(reinterpret_cast<char *>(name.value), "VexaPlayerQZV");
+  EXPECT_STREQ(reinterpret_cast<char*>(name.value), "VexaPlayerQZV");
   XFree(name.value);
 
   XWindowAttributes a;
@@ -68,7 +68,7 @@ TEST(Startup, LauncherIsTheOneWindowAndClosingItEndsWithStatusZero) {
   int x_pos = 0, y_pos = 0;
   Window child;
   XTranslateCoordinates(d, launcher, DefaultRootWindow(d), 0, 0, &x_pos, &y_pos, &child);
-  const Screen *screen = DefaultScreenOfDisplay(d);
+  const Screen* screen = DefaultScreenOfDisplay(d);
   EXPECT_EQ(x_pos, (screen->width - 520) / 2);
   EXPECT_EQ(y_pos, (screen->height - 700) / 2);
 
@@ -94,7 +94,7 @@ TEST(Startup, LauncherIsTheOneWindowAndClosingItEndsWithStatusZero) {
 
 // Runs `body` in a child process; its exit status and what it wrote to the
 // standard error stream.
-std::pair<int, std::string> in_child(const std::function<void()> &body) {
+std::pair<int, std::string> in_child(const std::function<void()>& body) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {-1, ""};
   const pid_t pid = fork();
@@ -116,7 +116,7 @@ std::pair<int, std::string> in_child(const std::function<void()> &body) {
 TEST(Startup, FailingSetupHookEndsWithStatus101) {
   auto [status, err] = in_child([] {
     vexa::run_app_with_setup(
-        [](vexa::platform::App &) -> std::expected<void, std::string> { return std::unexpected("hook refused"); });
+        [](vexa::platform::App&) -> std::expected<void, std::string> { return std::unexpected("hook refused"); });
   });
   EXPECT_EQ(status, 101);
   EXPECT_NE(err.find("Failed to setup app: hook refused"), std::string::npos) << err;
@@ -128,12 +128,13 @@ TEST(Startup, AnyFailureOfTheContextThreadWritesItsLineAndEndsWithStatus101) {
     std::function<void()> fail;
     std::string lines;
   } cases[] = {
-      {[] { throw std::bad_alloc(); }, "generated application context panicked during creation: out of memory" + failed},
+      {[] { throw std::bad_alloc(); },
+       "generated application context panicked during creation: out of memory" + failed},
       {[] { throw std::runtime_error("asset map broken"); },
        "generated application context panicked during creation: asset map broken" + failed},
       {[] { throw 7; }, "generated application context panicked during creation" + failed},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     auto [status, err] = in_child([&] {
       (void)vexa::build_app_context_on_thread([&](vexa::config::AssetBundle) -> vexa::platform::AppContext {
         c.fail();
@@ -144,6 +145,5 @@ TEST(Startup, AnyFailureOfTheContextThreadWritesItsLineAndEndsWithStatus101) {
     EXPECT_EQ(err, c.lines);
   }
 }
-
 
 }  // namespace

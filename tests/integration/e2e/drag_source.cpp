@@ -21,23 +21,23 @@
 
 namespace {
 
-std::vector<gchar *> uris;
+std::vector<gchar*> uris;
 GdkDragAction told_action = static_cast<GdkDragAction>(0);
 bool told_any = false;
 
-void say(const char *word) {
+void say(const char* word) {
   std::puts(word);
   std::fflush(stdout);
 }
 
-void on_drag_data_get(GtkWidget *, GdkDragContext *, GtkSelectionData *data, guint, guint, gpointer) {
+void on_drag_data_get(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
   gtk_selection_data_set_uris(data, uris.data());
 }
 
 // The target's answers reach the context as its selected action; each
 // change of it is told.
 gboolean watch_answer(gpointer data) {
-  auto *context = static_cast<GdkDragContext *>(data);
+  auto* context = static_cast<GdkDragContext*>(data);
   if (!gdk_drag_context_get_dest_window(context)) return G_SOURCE_CONTINUE;
   const GdkDragAction action = gdk_drag_context_get_selected_action(context);
   if (!told_any || action != told_action) {
@@ -48,29 +48,29 @@ gboolean watch_answer(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-void on_drag_begin(GtkWidget *, GdkDragContext *context, gpointer) {
+void on_drag_begin(GtkWidget*, GdkDragContext* context, gpointer) {
   say("begun");
   g_timeout_add_full(G_PRIORITY_DEFAULT, 10, watch_answer, g_object_ref(context), g_object_unref);
 }
 
-gboolean on_drag_failed(GtkWidget *, GdkDragContext *, GtkDragResult, gpointer) {
+gboolean on_drag_failed(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer) {
   say("failed");
   return FALSE;
 }
 
-void on_drag_end(GtkWidget *, GdkDragContext *, gpointer) {
+void on_drag_end(GtkWidget*, GdkDragContext*, gpointer) {
   say("ended");
   gtk_main_quit();
 }
 
-gboolean on_mapped(GtkWidget *, GdkEvent *, gpointer) {
+gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer) {
   say("ready");
   return FALSE;
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc < 4) {
     std::fputs("usage: vexa_e2e_drag_source X Y URI...\n", stderr);
@@ -79,13 +79,13 @@ int main(int argc, char **argv) {
   for (int i = 3; i < argc; ++i) uris.push_back(argv[i]);
   uris.push_back(nullptr);
 
-  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "vexa-e2e-drag-source");
   gtk_window_set_default_size(GTK_WINDOW(window), 120, 120);
   gtk_window_move(GTK_WINDOW(window), std::atoi(argv[1]), std::atoi(argv[2]));
-  GtkWidget *box = gtk_event_box_new();
+  GtkWidget* box = gtk_event_box_new();
   gtk_container_add(GTK_CONTAINER(window), box);
-  static const GtkTargetEntry targets[] = {{const_cast<gchar *>("text/uri-list"), 0, 0}};
+  static const GtkTargetEntry targets[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
   gtk_drag_source_set(box, GDK_BUTTON1_MASK, targets, 1, GDK_ACTION_COPY);
   g_signal_connect(box, "drag-data-get", G_CALLBACK(on_drag_data_get), nullptr);
   g_signal_connect(box, "drag-begin", G_CALLBACK(on_drag_begin), nullptr);
@@ -94,10 +94,13 @@ int main(int argc, char **argv) {
   g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   // A drag that never comes must not leave the helper behind.
-  g_timeout_add_seconds(300, +[](gpointer) -> gboolean {
-    gtk_main_quit();
-    return G_SOURCE_REMOVE;
-  }, nullptr);
+  g_timeout_add_seconds(
+      300,
+      +[](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

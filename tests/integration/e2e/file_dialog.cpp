@@ -19,11 +19,11 @@ namespace {
 constexpr auto kLong = test_support::kPatience;
 
 // This process's window `dialog`, or null (main thread).
-GtkWindow *own_window(::Window dialog) {
-  GList *toplevels = gtk_window_list_toplevels();
-  GtkWindow *found = nullptr;
-  for (GList *at = toplevels; at && !found; at = at->next) {
-    GdkWindow *native = gtk_widget_get_window(GTK_WIDGET(at->data));
+GtkWindow* own_window(::Window dialog) {
+  GList* toplevels = gtk_window_list_toplevels();
+  GtkWindow* found = nullptr;
+  for (GList* at = toplevels; at && !found; at = at->next) {
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(at->data));
     if (native && GDK_IS_X11_WINDOW(native) && gdk_x11_window_get_xid(native) == dialog) found = GTK_WINDOW(at->data);
   }
   g_list_free(toplevels);
@@ -33,8 +33,8 @@ GtkWindow *own_window(::Window dialog) {
 // The text of the entry that has the keyboard in this process's window
 // `dialog`; none when that is no entry (main thread).
 std::optional<std::string> focused_entry_text(::Window dialog) {
-  GtkWindow *window = own_window(dialog);
-  GtkWidget *focus = window ? gtk_window_get_focus(window) : nullptr;
+  GtkWindow* window = own_window(dialog);
+  GtkWidget* focus = window ? gtk_window_get_focus(window) : nullptr;
   if (!focus || !GTK_IS_ENTRY(focus)) return std::nullopt;
   return gtk_entry_get_text(GTK_ENTRY(focus));
 }
@@ -42,29 +42,29 @@ std::optional<std::string> focused_entry_text(::Window dialog) {
 // The file selected in this process's file dialog `dialog` (its name's
 // bytes), or none (main thread).
 std::optional<std::string> selected_file(::Window dialog) {
-  GtkWindow *window = own_window(dialog);
+  GtkWindow* window = own_window(dialog);
   if (!window || !GTK_IS_FILE_CHOOSER(window)) return std::nullopt;
-  gchar *name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(window));
+  gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(window));
   if (!name) return std::nullopt;
   std::string selected = name;
   g_free(name);
   return selected;
 }
 
-bool entry_shows(::Window dialog, const std::string &want) {
+bool entry_shows(::Window dialog, const std::string& want) {
   return test_support::wait_until(
       [&] { return test_support::on_main_thread([&] { return focused_entry_text(dialog); }) == want; }, kLong);
 }
 
 }  // namespace
 
-unsigned long wait_for_file_dialog(const test_support::XConnection &x) {
+unsigned long wait_for_file_dialog(const test_support::XConnection& x) {
   ::Window dialog = 0;
   test_support::wait_until([&] { return (dialog = x.mapped_window_named(kFileDialogTitle)) != 0; }, kLong);
   return dialog;
 }
 
-bool choose_in_file_dialog(const test_support::XConnection &x, const std::string &path, Owner owner) {
+bool choose_in_file_dialog(const test_support::XConnection& x, const std::string& path, Owner owner) {
   const ::Window dialog = wait_for_file_dialog(x);
   if (!dialog) return false;
   const auto [dx, dy] = x.root_position(dialog);
@@ -74,36 +74,38 @@ bool choose_in_file_dialog(const test_support::XConnection &x, const std::string
   };
   // The dialog selects a dropped file once it has listed its folder; a user
   // who sees nothing selected drops the file again.
-  return test_support::wait_until([&] {
-    {
-      DragSource source(0, 0, {test_support::file_uri(path)});
-      if (source.ready()) source.drop_at(dx + a.width * 2 / 3, dy + a.height / 2);
-    }
-    if (owner == Owner::this_process) {
-      // The selection shows: Open, once.
-      if (!test_support::wait_until([&] {
-            return test_support::on_main_thread([&] { return selected_file(dialog); }) == path;
-          }, std::chrono::seconds(30)))
+  return test_support::wait_until(
+      [&] {
+        {
+          DragSource source(0, 0, {test_support::file_uri(path)});
+          if (source.ready()) source.drop_at(dx + a.width * 2 / 3, dy + a.height / 2);
+        }
+        if (owner == Owner::this_process) {
+          // The selection shows: Open, once.
+          if (!test_support::wait_until(
+                  [&] { return test_support::on_main_thread([&] { return selected_file(dialog); }) == path; },
+                  std::chrono::seconds(30)))
+            return false;
+          return xdotool("windowfocus --sync " + std::to_string(dialog) + " key alt+o") && closed(kLong);
+        }
+        // Another process's selection cannot be read: one who presses Open too
+        // soon presses it again.
+        for (int press = 0; press < 10; ++press) {
+          xdotool("windowfocus --sync " + std::to_string(dialog) + " key alt+o");
+          if (closed(std::chrono::seconds(2))) return true;
+        }
         return false;
-      return xdotool("windowfocus --sync " + std::to_string(dialog) + " key alt+o") && closed(kLong);
-    }
-    // Another process's selection cannot be read: one who presses Open too
-    // soon presses it again.
-    for (int press = 0; press < 10; ++press) {
-      xdotool("windowfocus --sync " + std::to_string(dialog) + " key alt+o");
-      if (closed(std::chrono::seconds(2))) return true;
-    }
-    return false;
-  }, std::chrono::seconds(300));
+      },
+      std::chrono::seconds(300));
 }
 
-bool type_into_file_dialog(unsigned long dialog, const std::string &path) {
+bool type_into_file_dialog(unsigned long dialog, const std::string& path) {
   const std::string focus = "windowfocus --sync " + std::to_string(dialog);
   // Each step once the dialog shows the last one in its entry, as a user
   // types on when the entry has caught up.
-  if (!xdotool(focus + " key ctrl+l") || !test_support::wait_until([&] {
-        return test_support::on_main_thread([&] { return focused_entry_text(dialog); }).has_value();
-      }, kLong))
+  if (!xdotool(focus + " key ctrl+l") ||
+      !test_support::wait_until(
+          [&] { return test_support::on_main_thread([&] { return focused_entry_text(dialog); }).has_value(); }, kLong))
     return false;
   if (!xdotool(focus + " key ctrl+a BackSpace") || !entry_shows(dialog, "")) return false;
   if (!xdotool({"windowfocus", "--sync", std::to_string(dialog), "type", "--delay", "20", path}) ||

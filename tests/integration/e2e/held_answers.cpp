@@ -6,7 +6,7 @@
 namespace vexa::e2e {
 
 platform::InvokeHandler HeldAnswers::handler() {
-  return [this](platform::App &app, platform::Invocation &call) {
+  return [this](platform::App& app, platform::Invocation& call) {
     if (!holding_ || call.command != command_) return invoke_handler(app, call);
     held_.push_back({app, std::move(call)});
     return true;
@@ -24,7 +24,7 @@ int HeldAnswers::waiting() {
 void HeldAnswers::let_go() {
   test_support::on_main_thread([this] {
     holding_ = false;
-    for (Held &h : held_) invoke_handler(h.app, h.call);
+    for (Held& h : held_) invoke_handler(h.app, h.call);
     held_.clear();
   });
 }

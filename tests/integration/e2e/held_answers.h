@@ -14,8 +14,8 @@ namespace vexa::e2e {
 class HeldAnswers {
  public:
   explicit HeldAnswers(std::string command) : command_(std::move(command)) {}
-  HeldAnswers(const HeldAnswers &) = delete;
-  HeldAnswers &operator=(const HeldAnswers &) = delete;
+  HeldAnswers(const HeldAnswers&) = delete;
+  HeldAnswers& operator=(const HeldAnswers&) = delete;
 
   // The handler to run the program with; it refers to this object.
   platform::InvokeHandler handler();

@@ -36,12 +36,12 @@ namespace vexa {
 namespace {
 
 using e2e::DragSource;
-using e2e::Overlay;
-using e2e::run_on_overlay;
 using e2e::kLong;
 using e2e::new_tile_rect;
+using e2e::Overlay;
 using e2e::page_tiles;
 using e2e::Rect;
+using e2e::run_on_overlay;
 using e2e::tile_surfaces;
 using nlohmann::json;
 using platform::App;
@@ -52,17 +52,17 @@ using test_support::XConnection;
 
 std::vector<Rect> tile_rects(Window page) {
   std::vector<Rect> out;
-  for (const json &t : page_tiles(page)) {
-    const json &r = t["rect"];
+  for (const json& t : page_tiles(page)) {
+    const json& r = t["rect"];
     out.push_back({r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()});
   }
   return out;
 }
 
-std::size_t surface_count(const XConnection &x, ::Window overlay) { return tile_surfaces(x, overlay).size(); }
+std::size_t surface_count(const XConnection& x, ::Window overlay) { return tile_surfaces(x, overlay).size(); }
 
 // The surface that is in `now` and not in `before`, or 0.
-::Window new_surface(const std::vector<::Window> &before, const std::vector<::Window> &now) {
+::Window new_surface(const std::vector<::Window>& before, const std::vector<::Window>& now) {
   for (::Window w : now)
     if (std::find(before.begin(), before.end(), w) == before.end()) return w;
   return 0;
@@ -74,11 +74,12 @@ class BusyMainThread {
  public:
   BusyMainThread()
       : worker_([this] {
-          while (!stop_.load()) test_support::on_main_thread([] {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-            while (std::chrono::steady_clock::now() < until) {
-            }
-          });
+          while (!stop_.load())
+            test_support::on_main_thread([] {
+              const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+              while (std::chrono::steady_clock::now() < until) {
+              }
+            });
         }) {}
   ~BusyMainThread() {
     stop_.store(true);
@@ -90,8 +91,8 @@ class BusyMainThread {
   std::thread worker_;
 };
 
-void many_tiles_scenario(Overlay &o) {
-  auto &[x, screen_w, screen_h, main, overlay] = o;
+void many_tiles_scenario(Overlay& o) {
+  auto& [x, screen_w, screen_h, main, overlay] = o;
 
   // Twelve tiles, from one drop of twelve files.
   const std::string uri = test_support::file_uri(std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4");
@@ -115,7 +116,7 @@ void many_tiles_scenario(Overlay &o) {
       {1200, 350, {{400, 900}, {1600, 900}, {1200, 200}}},
       {1600, 500, {{400, 900}, {1300, 400}}},
   };
-  for (const Drop &d : drops) {
+  for (const Drop& d : drops) {
     SCOPED_TRACE(std::to_string(d.x) + "," + std::to_string(d.y));
     const std::size_t before = tile_rects(*main).size();
     const auto surfaces_before = tile_surfaces(x, overlay);
@@ -131,9 +132,8 @@ void many_tiles_scenario(Overlay &o) {
     EXPECT_EQ(now.back(), want);
     // Its video surface lies there too, above the control bar.
     ::Window surface = 0;
-    ASSERT_TRUE(wait_until([&] {
-      return (surface = new_surface(surfaces_before, tile_surfaces(x, overlay))) != 0;
-    }, kLong));
+    ASSERT_TRUE(
+        wait_until([&] { return (surface = new_surface(surfaces_before, tile_surfaces(x, overlay))) != 0; }, kLong));
     const XWindowAttributes a = x.attributes(surface);
     EXPECT_EQ((Rect{a.x, a.y, a.width, a.height}), (Rect{want.x, want.y, want.width, want.height - 36}));
   }
@@ -145,18 +145,21 @@ TEST(OverlayDrops, ATileLandsWhereTheFileIsReleasedAmongManyTilesOnABusyMainThre
 
 // The overlay page's drop hints as they appear, in order.
 void watch_hints(Window page) {
-  page_script(page, "window.__hints = []; new MutationObserver(() => {"
-                    " const h = document.querySelector('.drop-hint'); const t = h ? h.textContent : null;"
-                    " if (t && window.__hints[window.__hints.length - 1] !== t) window.__hints.push(t);"
-                    "}).observe(document.body, { subtree: true, childList: true, characterData: true });"
-                    " return null;");
+  page_script(page,
+              "window.__hints = []; new MutationObserver(() => {"
+              " const h = document.querySelector('.drop-hint'); const t = h ? h.textContent : null;"
+              " if (t && window.__hints[window.__hints.length - 1] !== t) window.__hints.push(t);"
+              "}).observe(document.body, { subtree: true, childList: true, characterData: true });"
+              " return null;");
 }
 
-bool hint_shown(Window page, const std::string &want, json &hints) {
-  return wait_until([&] {
-    hints = page_script(page, "return window.__hints;");
-    return std::find(hints.begin(), hints.end(), json(want)) != hints.end();
-  }, kLong);
+bool hint_shown(Window page, const std::string& want, json& hints) {
+  return wait_until(
+      [&] {
+        hints = page_script(page, "return window.__hints;");
+        return std::find(hints.begin(), hints.end(), json(want)) != hints.end();
+      },
+      kLong);
 }
 
 // A fresh folder for one test's files.
@@ -165,8 +168,8 @@ std::string fresh_folder() {
   return mkdtemp(dir.data()) ? dir : "";
 }
 
-void folder_scenario(Overlay &o) {
-  auto &[x, screen_w, screen_h, main, overlay] = o;
+void folder_scenario(Overlay& o) {
+  auto& [x, screen_w, screen_h, main, overlay] = o;
   const std::string dir = fresh_folder();
   ASSERT_FALSE(dir.empty());
   const std::string folder = dir + "/folder";
@@ -190,27 +193,28 @@ void folder_scenario(Overlay &o) {
     ASSERT_TRUE(source.ready() && source.drop_at(700, 400));
   }
   EXPECT_TRUE(hint_shown(*main, "2件追加、1件失敗: " + refusal, hints)) << hints;
-  const std::vector<Rect> want{new_tile_rect(700, 400, screen_w, screen_h), new_tile_rect(748, 448, screen_w, screen_h)};
+  const std::vector<Rect> want{new_tile_rect(700, 400, screen_w, screen_h),
+                               new_tile_rect(748, 448, screen_w, screen_h)};
   EXPECT_EQ(tile_rects(*main), want);
   std::vector<Rect> seen;
-  EXPECT_TRUE(wait_until([&] {
-    seen.clear();
-    for (::Window w : tile_surfaces(x, overlay)) {
-      const XWindowAttributes a = x.attributes(w);
-      seen.push_back({a.x, a.y, a.width, a.height + 36});
-    }
-    std::sort(seen.begin(), seen.end(), [](const Rect &a, const Rect &b) { return a.x < b.x; });
-    return seen == want;
-  }, kLong));
+  EXPECT_TRUE(wait_until(
+      [&] {
+        seen.clear();
+        for (::Window w : tile_surfaces(x, overlay)) {
+          const XWindowAttributes a = x.attributes(w);
+          seen.push_back({a.x, a.y, a.width, a.height + 36});
+        }
+        std::sort(seen.begin(), seen.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+        return seen == want;
+      },
+      kLong));
   std::filesystem::remove_all(dir);
 }
 
-TEST(OverlayDrops, AFolderIsRefusedWithItsTextTakesItsCascadeStepAndIsCounted) {
-  run_on_overlay(folder_scenario);
-}
+TEST(OverlayDrops, AFolderIsRefusedWithItsTextTakesItsCascadeStepAndIsCounted) { run_on_overlay(folder_scenario); }
 
 // Whether the screen shows a moving picture in `r`: its pixels change.
-bool plays_on_screen(const XConnection &x, const Rect &r) {
+bool plays_on_screen(const XConnection& x, const Rect& r) {
   const ::Window root = DefaultRootWindow(x.get());
   const auto first = x.grab(root, r.x, r.y, r.width, r.height).values;
   return wait_until([&] { return x.grab(root, r.x, r.y, r.width, r.height).values != first; }, kLong);
@@ -219,13 +223,13 @@ bool plays_on_screen(const XConnection &x, const Rect &r) {
 // Child processes of this one that run the solo player.
 int solo_children() {
   int n = 0;
-  for (const auto &p : test_support::running_processes())
+  for (const auto& p : test_support::running_processes())
     if (p.parent == getpid() && p.args.size() >= 2 && p.args[1] == "--solo") ++n;
   return n;
 }
 
-void launch_solo_scenario(Overlay &o) {
-  auto &[x, screen_w, screen_h, main, overlay] = o;
+void launch_solo_scenario(Overlay& o) {
+  auto& [x, screen_w, screen_h, main, overlay] = o;
   {
     const std::string clip = test_support::file_uri(std::string(VEXA_FIXTURES_DIR) + "/video_audio.mp4");
     DragSource source(40, screen_h - 200, {clip, clip});
@@ -237,11 +241,12 @@ void launch_solo_scenario(Overlay &o) {
   ASSERT_FALSE(dir.empty());
   const std::string fifo = dir + "/pipe.mp4";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string &path : {dir, std::string("/dev/zero"), fifo}) {
+  for (const std::string& path : {dir, std::string("/dev/zero"), fifo}) {
     SCOPED_TRACE(path);
-    const json answer = page_script(*main, "try { await window.__VEXA__.invoke('launch_solo', { path: " +
-                                               json(path).dump() + ", emergencyStop: false }); return 'launched'; }"
-                                               " catch (e) { return String(e); }");
+    const json answer =
+        page_script(*main, "try { await window.__VEXA__.invoke('launch_solo', { path: " + json(path).dump() +
+                               ", emergencyStop: false }); return 'launched'; }"
+                               " catch (e) { return String(e); }");
     EXPECT_EQ(answer, "not a regular file: " + path);
     EXPECT_TRUE(main->is_alive());
     EXPECT_EQ(tile_rects(*main).size(), 2u);
@@ -253,12 +258,10 @@ void launch_solo_scenario(Overlay &o) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(OverlayDrops, LaunchSoloRefusesAFolderADeviceAndAFifoAndTheTilesPlayOn) {
-  run_on_overlay(launch_solo_scenario);
-}
+TEST(OverlayDrops, LaunchSoloRefusesAFolderADeviceAndAFifoAndTheTilesPlayOn) { run_on_overlay(launch_solo_scenario); }
 
-void odd_names_scenario(Overlay &o) {
-  auto &[x, screen_w, screen_h, main, overlay] = o;
+void odd_names_scenario(Overlay& o) {
+  auto& [x, screen_w, screen_h, main, overlay] = o;
   const std::string dir = fresh_folder();
   ASSERT_FALSE(dir.empty());
   for (const std::string name : {"\xff\xfe.mp4", "caf\xe9.mp4"}) {
@@ -294,9 +297,7 @@ void odd_names_scenario(Overlay &o) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(OverlayDrops, FileNamesThatAreNotUtf8PlayAsTilesDroppedOrChosenInTheDialog) {
-  run_on_overlay(odd_names_scenario);
-}
+TEST(OverlayDrops, FileNamesThatAreNotUtf8PlayAsTilesDroppedOrChosenInTheDialog) { run_on_overlay(odd_names_scenario); }
 
 }  // namespace
 }  // namespace vexa

@@ -53,22 +53,25 @@ using test_support::XConnection;
 
 constexpr auto kLong = test_support::kPatience;
 constexpr int kControlBar = 36;
-constexpr const char *kSurfaceClass = "VexaPlayerQZVChildSurface";
+constexpr const char* kSurfaceClass = "VexaPlayerQZVChildSurface";
 
 // Whether every child surface of the overlay lies beneath all its other
 // children (the page's windows).
-bool surfaces_beneath_page(const XConnection &x, ::Window overlay) {
+bool surfaces_beneath_page(const XConnection& x, ::Window overlay) {
   bool surface_seen = false;
   for (::Window w : x.children_top_first(overlay)) {
-    if (x.has_class(w, kSurfaceClass)) surface_seen = true;
-    else if (surface_seen) return false;
+    if (x.has_class(w, kSurfaceClass))
+      surface_seen = true;
+    else if (surface_seen)
+      return false;
   }
   return true;
 }
 
 std::string mode_name(Window page) {
-  const json name = page_script(page, "const l = document.querySelector('.mode-label');"
-                                      " return l ? l.firstChild.textContent.trim() : null;");
+  const json name = page_script(page,
+                                "const l = document.querySelector('.mode-label');"
+                                " return l ? l.firstChild.textContent.trim() : null;");
   return name.is_string() ? name.get<std::string>() : "";
 }
 
@@ -95,25 +98,29 @@ void scenario(App app) {
       << "the launcher did not give way to the overlay";
   const ::Window overlay = main->native_handle().value_or(0);
   ASSERT_NE(overlay, 0u);
-  EXPECT_TRUE(wait_until([&] {
-    const XWindowAttributes a = x.attributes(overlay);
-    return mapped() == std::vector<::Window>{overlay} && a.width == screen_w && a.height == screen_h &&
-           x.root_position(overlay) == std::pair{0, 0};
-  }, kLong)) << "the overlay does not cover the screen alone";
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const XWindowAttributes a = x.attributes(overlay);
+        return mapped() == std::vector<::Window>{overlay} && a.width == screen_w && a.height == screen_h &&
+               x.root_position(overlay) == std::pair{0, 0};
+      },
+      kLong))
+      << "the overlay does not cover the screen alone";
   ASSERT_TRUE(test_support::wait_for_page(*main, kLong));
   ASSERT_TRUE(wait_until([&] { return mode_name(*main) == "ムービーモード"; }, kLong));
   EXPECT_EQ(page_script(*main, "return document.querySelectorAll('.video-tile').length;"), 0);
 
   // A video file dragged from another program and dropped on the overlay.
   // What the drag brought is kept for the message when no tile comes of it.
-  page_script(*main, "window.__seen = [];"
-                     "await window.__VEXA__.webview.onDragDropEvent((e) => window.__seen.push(['webview', e.payload]));"
-                     "await window.__VEXA__.listen('overlay:file-drop', (e) => window.__seen.push(['file-drop', e.payload]));"
-                     "await window.__VEXA__.listen('overlay:drag-hint', (e) => window.__seen.push(['hint', e.payload]));"
-                     "return null;");
+  page_script(*main,
+              "window.__seen = [];"
+              "await window.__VEXA__.webview.onDragDropEvent((e) => window.__seen.push(['webview', e.payload]));"
+              "await window.__VEXA__.listen('overlay:file-drop', (e) => window.__seen.push(['file-drop', e.payload]));"
+              "await window.__VEXA__.listen('overlay:drag-hint', (e) => window.__seen.push(['hint', e.payload]));"
+              "return null;");
   const int drop_x = 900, drop_y = 540;
   const Rect dropped = new_tile_rect(drop_x, drop_y, screen_w, screen_h);
-  auto drop = [&](const std::string &path) {
+  auto drop = [&](const std::string& path) {
     DragSource source(40, screen_h - 200, {test_support::file_uri(path)});
     return source.ready() && source.drop_at(drop_x, drop_y);
   };
@@ -122,21 +129,25 @@ void scenario(App app) {
   // with the refusal's text, and leaves no tile and no surface behind.
   std::string dir = ::testing::TempDir() + "vexa-e2e-drops-XXXXXX";
   ASSERT_TRUE(mkdtemp(dir.data()));
-  page_script(*main, "window.__hints = []; new MutationObserver(() => {"
-                     " const h = document.querySelector('.drop-hint'); const t = h ? h.textContent : null;"
-                     " if (t && window.__hints[window.__hints.length - 1] !== t) window.__hints.push(t);"
-                     "}).observe(document.body, { subtree: true, childList: true, characterData: true }); return null;");
-  for (const auto &file : test_support::make_unplayable_files(dir, VEXA_FIXTURES_DIR)) {
+  page_script(*main,
+              "window.__hints = []; new MutationObserver(() => {"
+              " const h = document.querySelector('.drop-hint'); const t = h ? h.textContent : null;"
+              " if (t && window.__hints[window.__hints.length - 1] !== t) window.__hints.push(t);"
+              "}).observe(document.body, { subtree: true, childList: true, characterData: true }); return null;");
+  for (const auto& file : test_support::make_unplayable_files(dir, VEXA_FIXTURES_DIR)) {
     SCOPED_TRACE(file.kind);
     ASSERT_TRUE(drop(file.path));
     const std::string want = "動画の追加に失敗: mpv: " + file.error;
     json hints;
-    EXPECT_TRUE(wait_until([&] {
-      hints = page_script(*main, "return window.__hints;");
-      return std::any_of(hints.begin(), hints.end(), [&](const json &h) {
-        return h.is_string() && (file.prefix_only ? h.get<std::string>().starts_with(want) : h == want);
-      });
-    }, kLong)) << hints;
+    EXPECT_TRUE(wait_until(
+        [&] {
+          hints = page_script(*main, "return window.__hints;");
+          return std::any_of(hints.begin(), hints.end(), [&](const json& h) {
+            return h.is_string() && (file.prefix_only ? h.get<std::string>().starts_with(want) : h == want);
+          });
+        },
+        kLong))
+        << hints;
     EXPECT_EQ(page_script(*main, "return document.querySelectorAll('.video-tile').length;"), 0);
     EXPECT_TRUE(e2e::tile_surfaces(x, overlay).empty());
   }
@@ -158,8 +169,8 @@ void scenario(App app) {
 
   // Moving: the frame dragged by its picture.
   const Rect moved{dropped.x - 300, dropped.y - 200, dropped.width, dropped.height};
-  ASSERT_TRUE(pointer_drag(dropped.x + dropped.width / 2, dropped.y + dropped.height / 2,
-                           moved.x + moved.width / 2, moved.y + moved.height / 2));
+  ASSERT_TRUE(pointer_drag(dropped.x + dropped.width / 2, dropped.y + dropped.height / 2, moved.x + moved.width / 2,
+                           moved.y + moved.height / 2));
   EXPECT_TRUE(tile_shows(*main, x, overlay, moved));
 
   // Resizing: the bottom right corner handle, pressed at its centre, where
@@ -171,12 +182,15 @@ void scenario(App app) {
     ASSERT_TRUE(corner);
     const int hx = corner->x + corner->width / 2, hy = corner->y + corner->height / 2;
     ASSERT_GT(hy, moved.y + moved.height - kControlBar) << "the handle's centre is not over the bar";
-    EXPECT_TRUE(wait_until([&] {
-      const unsigned long rgb = x.grab(DefaultRootWindow(x.get()), hx, hy, 1, 1).at(0, 0);
-      return ((rgb >> 16) & 0xff) > 0xc0 && ((rgb >> 8) & 0xff) > 0xc0 && (rgb & 0xff) > 0xc0;
-    }, kLong)) << "the bar is drawn over the handle's centre";
-    ASSERT_EQ(page_script(*main, "return document.elementFromPoint(" + std::to_string(hx) + ", " +
-                                     std::to_string(hy) + ")?.classList.contains('corner-br') ?? false;"),
+    EXPECT_TRUE(wait_until(
+        [&] {
+          const unsigned long rgb = x.grab(DefaultRootWindow(x.get()), hx, hy, 1, 1).at(0, 0);
+          return ((rgb >> 16) & 0xff) > 0xc0 && ((rgb >> 8) & 0xff) > 0xc0 && (rgb & 0xff) > 0xc0;
+        },
+        kLong))
+        << "the bar is drawn over the handle's centre";
+    ASSERT_EQ(page_script(*main, "return document.elementFromPoint(" + std::to_string(hx) + ", " + std::to_string(hy) +
+                                     ")?.classList.contains('corner-br') ?? false;"),
               true);
     ASSERT_TRUE(pointer_drag(hx, hy, hx + 100, hy + 80));
   }
@@ -197,11 +211,14 @@ void scenario(App app) {
   const std::vector<::Window> surface = e2e::tile_surfaces(x, overlay);
   ASSERT_EQ(surface.size(), 1u);
   ASSERT_TRUE(click_element(*main, ".video-tile .tile-close"));
-  EXPECT_TRUE(wait_until([&] {
-    const auto children = x.children_top_first(overlay);
-    return page_script(*main, "return document.querySelectorAll('.video-tile').length;") == 0 &&
-           std::find(children.begin(), children.end(), surface[0]) == children.end();
-  }, kLong)) << page_tiles(*main);
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const auto children = x.children_top_first(overlay);
+        return page_script(*main, "return document.querySelectorAll('.video-tile').length;") == 0 &&
+               std::find(children.begin(), children.end(), surface[0]) == children.end();
+      },
+      kLong))
+      << page_tiles(*main);
 
   // F8 switches to click-through, where the overlay lets the pointer through,
   // and back to movie mode, where it takes the pointer again.

@@ -21,17 +21,17 @@ namespace vexa::e2e {
 
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const Rect &) const = default;
+  bool operator==(const Rect&) const = default;
 };
 
-std::ostream &operator<<(std::ostream &out, const Rect &r);
+std::ostream& operator<<(std::ostream& out, const Rect& r);
 
 // The rectangle of a new tile centred on (cx, cy): 30 % of the screen width
 // at 16:9, kept inside the screen.
 Rect new_tile_rect(int cx, int cy, int screen_w, int screen_h);
 
 // Where the first element matching `selector` lies on the page (rounded).
-std::optional<Rect> element_rect(platform::Window page, const std::string &selector);
+std::optional<Rect> element_rect(platform::Window page, const std::string& selector);
 
 // "x y", as xdotool takes a point.
 std::string point(int x, int y);
@@ -39,20 +39,20 @@ std::string point(int x, int y);
 // Moves the pointer to the centre of the first element matching `selector`
 // and clicks `button` there (real input); false when there is no such
 // element or the click failed.
-bool click_element(platform::Window page, const std::string &selector, int button = 1);
+bool click_element(platform::Window page, const std::string& selector, int button = 1);
 
 // Presses `key` (an xdotool key name) for the overlay's keyboard hook, which
 // acts on it (pausing, seeking), until `acted` holds. The hook lets a key
 // pass to the page when its verdict is late (the main thread never waits
 // longer for it); a key that reached the page did nothing, and is pressed
 // again. False when `acted` did not come about.
-bool press_hook_key(platform::Window page, const std::string &key, const std::function<bool()> &acted);
+bool press_hook_key(platform::Window page, const std::string& key, const std::function<bool()>& acted);
 
 // The page's tile frames: their placement (inline style) and what they show:
 // [{rect, classes, barShown, play, time}].
 nlohmann::json page_tiles(platform::Window page);
 
-bool has_class(const nlohmann::json &tile, const char *name);
+bool has_class(const nlohmann::json& tile, const char* name);
 
 // The rectangle of the page's one tile frame; none unless there is exactly one.
 std::optional<Rect> only_tile_rect(platform::Window page);
@@ -76,11 +76,11 @@ std::string time_text(double sec, double duration);
 
 // The overlay's tile surfaces (X window ids), top of the stacking order first,
 // as read by the test's own X connection `x`.
-std::vector<unsigned long> tile_surfaces(const test_support::XConnection &x, unsigned long overlay);
+std::vector<unsigned long> tile_surfaces(const test_support::XConnection& x, unsigned long overlay);
 
 // Waits until the page's one tile and the overlay's one tile surface both show
 // `want`: the surface covers the tile less its control bar.
-::testing::AssertionResult tile_shows(platform::Window page, const test_support::XConnection &x, unsigned long overlay,
+::testing::AssertionResult tile_shows(platform::Window page, const test_support::XConnection& x, unsigned long overlay,
                                       Rect want);
 
 }  // namespace vexa::e2e

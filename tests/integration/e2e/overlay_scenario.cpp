@@ -12,7 +12,7 @@ Overlay::Overlay(platform::App app)
       page(x.get() ? open_overlay(app) : std::nullopt),
       window(page ? page->native_handle().value_or(0) : 0) {}
 
-void run_on_overlay(const std::function<void(Overlay &)> &scenario) {
+void run_on_overlay(const std::function<void(Overlay&)>& scenario) {
   run_program_scenario([&scenario](platform::App app) {
     Overlay o(app);
     ASSERT_TRUE(o.page) << "the overlay did not open";

@@ -22,6 +22,6 @@ struct Overlay {
 
 // Runs the program (run_program_scenario) and `scenario` on its overlay once
 // that has opened; fails when it did not.
-void run_on_overlay(const std::function<void(Overlay &)> &scenario);
+void run_on_overlay(const std::function<void(Overlay&)>& scenario);
 
 }  // namespace vexa::e2e

@@ -41,7 +41,7 @@ unsigned long over(std::uint32_t p, unsigned long under) {
   return out;
 }
 
-bool inside(const Rect &r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; }
+bool inside(const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; }
 
 // Per block of the page, row by row: 0 not compared, 1 matches, 2 differs.
 struct Verdicts {
@@ -49,7 +49,7 @@ struct Verdicts {
   std::vector<unsigned char> blocks;
 };
 
-Verdicts verdicts(const Pixels &screen, const PageImage &page, int ox, int oy, const PageCheck &check,
+Verdicts verdicts(const Pixels& screen, const PageImage& page, int ox, int oy, const PageCheck& check,
                   unsigned long under) {
   Verdicts out;
   out.columns = page.width / kBlock;
@@ -64,8 +64,8 @@ Verdicts verdicts(const Pixels &screen, const PageImage &page, int ox, int oy, c
           const int sx = ox + x, sy = oy + y;
           if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height) continue;
           const std::uint32_t p = page.at(x, y);
-          const bool covered = std::any_of(check.beneath.begin(), check.beneath.end(),
-                                           [&](const Rect &r) { return inside(r, x, y); });
+          const bool covered =
+              std::any_of(check.beneath.begin(), check.beneath.end(), [&](const Rect& r) { return inside(r, x, y); });
           if (covered && static_cast<unsigned>(channel(p, 24)) < kOpaqueAlpha) continue;
           const unsigned long expected = over(p, under), got = screen.at(sx, sy);
           for (int c = 0; c < 3; ++c) {
@@ -83,7 +83,7 @@ Verdicts verdicts(const Pixels &screen, const PageImage &page, int ox, int oy, c
 }
 
 // The share of the compared blocks whose centre lies in `r` that match.
-double share(const Verdicts &v, const Rect &r, int *compared) {
+double share(const Verdicts& v, const Rect& r, int* compared) {
   int seen = 0, good = 0;
   const int rows = v.columns ? static_cast<int>(v.blocks.size()) / v.columns : 0;
   for (int by = 0; by < rows; ++by)
@@ -97,19 +97,19 @@ double share(const Verdicts &v, const Rect &r, int *compared) {
   return seen ? static_cast<double>(good) / seen : 1.0;
 }
 
-std::vector<Rect> rects_of(const json &list) {
+std::vector<Rect> rects_of(const json& list) {
   std::vector<Rect> out;
   if (!list.is_array()) return out;
-  for (const json &r : list) out.push_back({r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()});
+  for (const json& r : list) out.push_back({r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()});
   return out;
 }
 
 // A picture in the test's temporary folder (PPM).
-std::string keep_picture(const Pixels &screen, const char *what) {
+std::string keep_picture(const Pixels& screen, const char* what) {
   static int count = 0;
   const std::string path = ::testing::TempDir() + "page-on-screen-" + std::to_string(getpid()) + "-" +
                            std::to_string(++count) + "-" + what + ".ppm";
-  if (FILE *f = std::fopen(path.c_str(), "wb")) {
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fprintf(f, "P6\n%d %d\n255\n", screen.width, screen.height);
     for (unsigned long v : screen.values) {
       const unsigned char rgb[3] = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
@@ -123,25 +123,25 @@ std::string keep_picture(const Pixels &screen, const char *what) {
 
 }  // namespace
 
-void set_solid_wallpaper(const test_support::XConnection &x, unsigned long rgb) {
-  Display *d = x.get();
+void set_solid_wallpaper(const test_support::XConnection& x, unsigned long rgb) {
+  Display* d = x.get();
   const ::Window root = DefaultRootWindow(d);
   const Pixmap pixmap = XCreatePixmap(d, root, 1, 1, DefaultDepth(d, DefaultScreen(d)));
   GC gc = XCreateGC(d, pixmap, 0, nullptr);
   XSetForeground(d, gc, rgb);
   XFillRectangle(d, pixmap, gc, 0, 0, 1, 1);
   XFreeGC(d, gc);
-  for (const char *name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
+  for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
     const unsigned long id = pixmap;
     XChangeProperty(d, root, XInternAtom(d, name, False), XA_PIXMAP, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(&id), 1);
+                    reinterpret_cast<const unsigned char*>(&id), 1);
   }
   XSetWindowBackgroundPixmap(d, root, pixmap);
   XClearWindow(d, root);
   XSync(d, False);
 }
 
-bool compositing_manager_running(const test_support::XConnection &x) {
+bool compositing_manager_running(const test_support::XConnection& x) {
   const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(x.get()));
   return XGetSelectionOwner(x.get(), XInternAtom(x.get(), name.c_str(), False)) != 0;
 }
@@ -150,32 +150,33 @@ namespace {
 
 // One comparison of the screen with the page as WebKit renders it now.
 // `keep_pictures`: a failure leaves the screen's and the page's pictures.
-::testing::AssertionResult compare_once(platform::Window window, const test_support::XConnection &x,
-                                        const PageCheck &check, bool keep_pictures) {
+::testing::AssertionResult compare_once(platform::Window window, const test_support::XConnection& x,
+                                        const PageCheck& check, bool keep_pictures) {
   const auto origin = window.inner_position();
   if (!origin) return ::testing::AssertionFailure() << "no window position: " << origin.error();
-  const json drawn = test_support::page_script(window, "return " + json(check.selectors).dump() +
-                                                           ".map((s) => [...document.querySelectorAll(s)]"
-                                                           ".map((e) => e.getBoundingClientRect())"
-                                                           ".filter((b) => b.width > 0 && b.height > 0)"
-                                                           ".map((b) => [b.x, b.y, b.width, b.height].map(Math.round)));");
+  const json drawn =
+      test_support::page_script(window, "return " + json(check.selectors).dump() +
+                                            ".map((s) => [...document.querySelectorAll(s)]"
+                                            ".map((e) => e.getBoundingClientRect())"
+                                            ".filter((b) => b.width > 0 && b.height > 0)"
+                                            ".map((b) => [b.x, b.y, b.width, b.height].map(Math.round)));");
   if (!drawn.is_array()) return ::testing::AssertionFailure() << "page script: " << drawn;
-  Display *d = x.get();
+  Display* d = x.get();
   const unsigned long under = compositing_manager_running(x) ? check.wallpaper : 0;
   const auto page = test_support::page_snapshot(window);
   if (!page) return ::testing::AssertionFailure() << "WebKit gave no picture of the page";
-  const Pixels screen = x.grab(DefaultRootWindow(d), 0, 0, DisplayWidth(d, DefaultScreen(d)),
-                               DisplayHeight(d, DefaultScreen(d)));
+  const Pixels screen =
+      x.grab(DefaultRootWindow(d), 0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
   if (screen.values.empty()) return ::testing::AssertionFailure() << "no screen grab";
 
   const auto seen = verdicts(screen, *page, origin->x, origin->y, check, under);
   std::ostringstream failed;
-  auto check_region = [&](const std::string &what, const Rect &r, double want) {
+  auto check_region = [&](const std::string& what, const Rect& r, double want) {
     int compared = 0;
     const double got = share(seen, r, &compared);
     if (got < want)
-      failed << "\n  " << what << ": " << static_cast<int>(100 * got) << " % of " << compared
-             << " blocks of " << kBlock << " x " << kBlock << " px as the page draws them";
+      failed << "\n  " << what << ": " << static_cast<int>(100 * got) << " % of " << compared << " blocks of " << kBlock
+             << " x " << kBlock << " px as the page draws them";
   };
   check_region("the whole page", {0, 0, page->width, page->height}, kPageShare);
   for (std::size_t i = 0; i < check.selectors.size(); ++i) {
@@ -188,9 +189,9 @@ namespace {
     }
   }
   if (failed.str().empty()) return ::testing::AssertionSuccess();
-  auto failure = ::testing::AssertionFailure() << "not on screen as drawn ("
-                                               << (under ? "composited" : "no compositing manager") << "):"
-                                               << failed.str();
+  auto failure = ::testing::AssertionFailure()
+                 << "not on screen as drawn (" << (under ? "composited" : "no compositing manager")
+                 << "):" << failed.str();
   if (!keep_pictures) return failure;
 
   Pixels expected = screen;  // the page where it lies, over what the comparison takes beneath it
@@ -205,8 +206,8 @@ namespace {
 
 }  // namespace
 
-::testing::AssertionResult page_on_screen(platform::Window window, const test_support::XConnection &x,
-                                          const PageCheck &check) {
+::testing::AssertionResult page_on_screen(platform::Window window, const test_support::XConnection& x,
+                                          const PageCheck& check) {
   // The screen follows the page a frame or more behind, and a picture that
   // loads or fades in shows a moment after the page has it: the screen has
   // to catch up with the page, not match it at one instant. A part that

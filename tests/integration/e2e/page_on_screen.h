@@ -18,10 +18,10 @@ namespace vexa::e2e {
 
 // Fills the root window with `rgb` and names it the desktop's wallpaper
 // (_XROOTPMAP_ID), which a compositing manager paints beneath all windows.
-void set_solid_wallpaper(const test_support::XConnection &x, unsigned long rgb);
+void set_solid_wallpaper(const test_support::XConnection& x, unsigned long rgb);
 
 // Whether a compositing manager runs on the default screen.
-bool compositing_manager_running(const test_support::XConnection &x);
+bool compositing_manager_running(const test_support::XConnection& x);
 
 struct PageCheck {
   unsigned long wallpaper = 0;
@@ -37,7 +37,7 @@ struct PageCheck {
 // own, must match in all but a few of their pixels (antialiasing). Fails
 // with the regions that never do, and leaves the screen's picture and the
 // page's in the test's temporary folder.
-::testing::AssertionResult page_on_screen(platform::Window window, const test_support::XConnection &x,
-                                          const PageCheck &check);
+::testing::AssertionResult page_on_screen(platform::Window window, const test_support::XConnection& x,
+                                          const PageCheck& check);
 
 }  // namespace vexa::e2e

@@ -29,8 +29,8 @@ namespace {
 
 using e2e::DragSource;
 using e2e::element_rect;
-using e2e::PageCheck;
 using e2e::page_on_screen;
+using e2e::PageCheck;
 using e2e::point;
 using e2e::pointer_drag;
 using e2e::Rect;
@@ -61,7 +61,7 @@ int tile_count(Window page) {
 }
 
 // The overlay's mapped tile surfaces, in the page's pixels.
-std::vector<Rect> surface_rects(const XConnection &x, ::Window overlay) {
+std::vector<Rect> surface_rects(const XConnection& x, ::Window overlay) {
   std::vector<Rect> out;
   for (::Window w : e2e::tile_surfaces(x, overlay)) {
     const XWindowAttributes a = x.attributes(w);
@@ -72,7 +72,7 @@ std::vector<Rect> surface_rects(const XConnection &x, ::Window overlay) {
 
 // The overlay as it is now, compared with the screen: its own parts, every
 // tile's close button and the active tile's control bar.
-::testing::AssertionResult overlay_on_screen(Window main, const XConnection &x, ::Window overlay,
+::testing::AssertionResult overlay_on_screen(Window main, const XConnection& x, ::Window overlay,
                                              std::vector<std::string> parts) {
   PageCheck check{.wallpaper = kWallpaper, .selectors = std::move(parts), .beneath = surface_rects(x, overlay)};
   return page_on_screen(main, x, check);
@@ -87,22 +87,26 @@ std::vector<std::string> with_tiles(std::vector<std::string> more) {
 
 // A few looks at the screen over some seconds of playback: each one after
 // the active tile's time has moved on.
-void watch_playback(Window main, const XConnection &x, ::Window overlay, const std::vector<std::string> &parts,
-                    const char *step) {
+void watch_playback(Window main, const XConnection& x, ::Window overlay, const std::vector<std::string>& parts,
+                    const char* step) {
   SCOPED_TRACE(step);
   for (int look = 0; look < 3; ++look) {
-    const json before = page_script(main, "return document.querySelector('.video-tile.active .time-label')?.textContent;");
-    EXPECT_TRUE(wait_until([&] {
-      return page_script(main, "return document.querySelector('.video-tile.active .time-label')?.textContent;") !=
-             before;
-    }, kLong)) << "the active tile does not play";
+    const json before =
+        page_script(main, "return document.querySelector('.video-tile.active .time-label')?.textContent;");
+    EXPECT_TRUE(wait_until(
+        [&] {
+          return page_script(main, "return document.querySelector('.video-tile.active .time-label')?.textContent;") !=
+                 before;
+        },
+        kLong))
+        << "the active tile does not play";
     EXPECT_TRUE(overlay_on_screen(main, x, overlay, parts)) << "look " << look;
   }
 }
 
-void drop_files(const XConnection &x, const std::vector<std::string> &paths, int at_x, int at_y) {
+void drop_files(const XConnection& x, const std::vector<std::string>& paths, int at_x, int at_y) {
   std::vector<std::string> uris;
-  for (const auto &p : paths) uris.push_back(test_support::file_uri(p));
+  for (const auto& p : paths) uris.push_back(test_support::file_uri(p));
   DragSource source(40, DisplayHeight(x.get(), DefaultScreen(x.get())) - 200, uris);
   ASSERT_TRUE(source.ready());
   ASSERT_TRUE(source.drop_at(at_x, at_y));
@@ -113,7 +117,7 @@ std::optional<Rect> active_tile(Window main) { return element_rect(main, ".video
 
 // Runs `scenario` on the overlay, opened from the launcher over the test's
 // wallpaper: the screen, the overlay's page and its X window.
-void on_overlay(App app, const std::function<void(const XConnection &, Window, ::Window)> &scenario) {
+void on_overlay(App app, const std::function<void(const XConnection&, Window, ::Window)>& scenario) {
   XConnection x;
   ASSERT_TRUE(x.get());
   e2e::set_solid_wallpaper(x, kWallpaper);
@@ -122,12 +126,15 @@ void on_overlay(App app, const std::function<void(const XConnection &, Window, :
   scenario(x, *main, main->native_handle().value_or(0));
 }
 
-void tiles_scenario(const XConnection &x, Window main, ::Window overlay, int count) {
-  EXPECT_TRUE(overlay_on_screen(main, x, overlay, [] {
-    auto parts = kOverlayParts;
-    parts.insert(parts.end(), {".ambient-backdrop", ".movie-left-panel", ".promo", ".brand-logo"});
-    return parts;
-  }())) << "the overlay as it opens";
+void tiles_scenario(const XConnection& x, Window main, ::Window overlay, int count) {
+  EXPECT_TRUE(overlay_on_screen(
+      main, x, overlay,
+      [] {
+        auto parts = kOverlayParts;
+        parts.insert(parts.end(), {".ambient-backdrop", ".movie-left-panel", ".promo", ".brand-logo"});
+        return parts;
+      }()))
+      << "the overlay as it opens";
 
   const std::vector<std::string> files(count, VEXA_FIXTURES_DIR "/long_video.mkv");
   drop_files(x, files, 1100, 500);
@@ -152,8 +159,7 @@ void tiles_scenario(const XConnection &x, Window main, ::Window overlay, int cou
   ASSERT_TRUE(edge);
   ASSERT_TRUE(pointer_drag(edge->x + edge->width / 2, edge->y + edge->height / 2, edge->x + edge->width / 2 + 120,
                            edge->y + edge->height / 2));
-  ASSERT_TRUE(wait_until([&] { return active_tile(main)->width == moved.width + 120; }, kLong))
-      << *active_tile(main);
+  ASSERT_TRUE(wait_until([&] { return active_tile(main)->width == moved.width + 120; }, kLong)) << *active_tile(main);
   watch_playback(main, x, overlay, parts, "resized");
 
   // Paused with Space: nothing on the page moves any more.
@@ -172,16 +178,19 @@ TEST(PageOnScreen, LauncherFromItsFirstPaint) {
     auto launcher = app.get_window("launcher");
     ASSERT_TRUE(launcher);
     // From the first moment anything of it shows, the whole page shows.
-    ASSERT_TRUE(wait_until([&] {
-      const auto origin = launcher->inner_position();
-      const auto size = launcher->inner_size();
-      if (!origin || !size || size->width == 0) return false;
-      const auto seen = x.grab(DefaultRootWindow(x.get()), origin->x, origin->y, static_cast<int>(size->width),
-                               static_cast<int>(size->height));
-      for (unsigned long v : seen.values)
-        if (v != kWallpaper && v != 0) return true;
-      return false;
-    }, kLong)) << "the launcher never showed";
+    ASSERT_TRUE(wait_until(
+        [&] {
+          const auto origin = launcher->inner_position();
+          const auto size = launcher->inner_size();
+          if (!origin || !size || size->width == 0) return false;
+          const auto seen = x.grab(DefaultRootWindow(x.get()), origin->x, origin->y, static_cast<int>(size->width),
+                                   static_cast<int>(size->height));
+          for (unsigned long v : seen.values)
+            if (v != kWallpaper && v != 0) return true;
+          return false;
+        },
+        kLong))
+        << "the launcher never showed";
     PageCheck check{.wallpaper = kWallpaper, .selectors = {".modes .mode", ".promo"}};
     EXPECT_TRUE(page_on_screen(*launcher, x, check)) << "at its first paint";
     ASSERT_TRUE(test_support::wait_for_page(*launcher, kLong));
@@ -189,7 +198,7 @@ TEST(PageOnScreen, LauncherFromItsFirstPaint) {
     // The pointer over each mode button in turn: the buttons light up.
     const auto origin = launcher->inner_position();
     ASSERT_TRUE(origin);
-    for (const char *button : {".modes .mode:nth-child(1)", ".modes .mode:nth-child(2)"}) {
+    for (const char* button : {".modes .mode:nth-child(1)", ".modes .mode:nth-child(2)"}) {
       const auto r = element_rect(*launcher, button);
       ASSERT_TRUE(r) << button;
       ASSERT_TRUE(xdotool("mousemove " + point(origin->x + r->x + r->width / 2, origin->y + r->y + r->height / 2)));
@@ -201,21 +210,21 @@ TEST(PageOnScreen, LauncherFromItsFirstPaint) {
 TEST(PageOnScreen, OneTile) {
   fresh_data_folder();
   e2e::run_program_scenario([](App app) {
-    on_overlay(app, [](const XConnection &x, Window main, ::Window overlay) { tiles_scenario(x, main, overlay, 1); });
+    on_overlay(app, [](const XConnection& x, Window main, ::Window overlay) { tiles_scenario(x, main, overlay, 1); });
   });
 }
 
 TEST(PageOnScreen, FourTiles) {
   fresh_data_folder();
   e2e::run_program_scenario([](App app) {
-    on_overlay(app, [](const XConnection &x, Window main, ::Window overlay) { tiles_scenario(x, main, overlay, 4); });
+    on_overlay(app, [](const XConnection& x, Window main, ::Window overlay) { tiles_scenario(x, main, overlay, 4); });
   });
 }
 
 TEST(PageOnScreen, EightTiles) {
   fresh_data_folder();
   e2e::run_program_scenario([](App app) {
-    on_overlay(app, [](const XConnection &x, Window main, ::Window overlay) { tiles_scenario(x, main, overlay, 8); });
+    on_overlay(app, [](const XConnection& x, Window main, ::Window overlay) { tiles_scenario(x, main, overlay, 8); });
   });
 }
 
@@ -223,7 +232,7 @@ TEST(PageOnScreen, EightTiles) {
 TEST(PageOnScreen, SoundOnlyTile) {
   fresh_data_folder();
   e2e::run_program_scenario([](App app) {
-    on_overlay(app, [](const XConnection &x, Window main, ::Window overlay) {
+    on_overlay(app, [](const XConnection& x, Window main, ::Window overlay) {
       drop_files(x, {VEXA_FIXTURES_DIR "/audio_only.mp3"}, 1100, 500);
       ASSERT_TRUE(wait_until([&] { return tile_count(main) == 1; }, kLong));
       const auto parts = with_tiles({".sound-only-backdrop"});

@@ -47,7 +47,7 @@ using test_support::page_script;
 using test_support::wait_until;
 using test_support::XConnection;
 
-int count_of(Window page, const std::string &selector) {
+int count_of(Window page, const std::string& selector) {
   const json n = page_script(page, "return document.querySelectorAll(" + json(selector).dump() + ").length;");
   return n.is_number() ? n.get<int>() : -1;
 }
@@ -56,9 +56,10 @@ int count_of(Window page, const std::string &selector) {
 // page's contextmenu event shows the click arrived; the webview asks for its
 // menu while dispatching it, so once a later script answer and the program's
 // handling of its input are through, a menu would be mapped.
-::testing::AssertionResult right_click_opens_nothing(Window page, const XConnection &x, int x_pos, int y_pos) {
-  page_script(page, "window.__menus = 0; window.addEventListener('contextmenu', () => { window.__menus += 1; });"
-                    " return null;");
+::testing::AssertionResult right_click_opens_nothing(Window page, const XConnection& x, int x_pos, int y_pos) {
+  page_script(page,
+              "window.__menus = 0; window.addEventListener('contextmenu', () => { window.__menus += 1; });"
+              " return null;");
   const auto before = x.mapped_toplevels();
   if (!xdotool("mousemove " + point(x_pos, y_pos) + " sleep 0.2 click 3"))
     return ::testing::AssertionFailure() << "xdotool failed";
@@ -74,7 +75,7 @@ int count_of(Window page, const std::string &selector) {
 }
 
 // The file dialog is up as a modal child of `parent`.
-::testing::AssertionResult dialog_belongs_to(const XConnection &x, ::Window parent, ::Window &dialog) {
+::testing::AssertionResult dialog_belongs_to(const XConnection& x, ::Window parent, ::Window& dialog) {
   if ((dialog = e2e::wait_for_file_dialog(x)) == 0)
     return ::testing::AssertionFailure() << "the file dialog never appeared";
   if (x.transient_for(dialog) != parent)
@@ -94,11 +95,11 @@ struct Launcher {
 
 // Where a press hits the overlay's page alone: right of the side panel and of
 // a tile at the centre.
-int open_x(const Overlay &o) { return o.screen_w - 300; }
+int open_x(const Overlay& o) { return o.screen_w - 300; }
 
 // A tile of video_audio.mp4 dropped at the screen's centre, where a new tile
 // from the file dialog would come too; its rectangle.
-std::optional<Rect> centre_tile(const Overlay &o) {
+std::optional<Rect> centre_tile(const Overlay& o) {
   return e2e::drop_tile(*o.page, e2e::fixture("video_audio.mp4"), o.screen_w / 2, o.screen_h / 2, 1);
 }
 
@@ -110,8 +111,9 @@ void close_the_tile(Window page) {
 
 // Each status event of the tile, its position, in window.__status.
 void record_statuses(Window page) {
-  page_script(page, "window.__status = []; await window.__VEXA__.listen('mpv:time-pos',"
-                    " (e) => window.__status.push(e.payload.position)); return null;");
+  page_script(page,
+              "window.__status = []; await window.__VEXA__.listen('mpv:time-pos',"
+              " (e) => window.__status.push(e.payload.position)); return null;");
 }
 
 constexpr double kSeekSlack = 0.5;  // seconds: a pixel of the slider and the slider's step
@@ -164,7 +166,7 @@ TEST(PageInTheWebview, TheSoloButtonsDialogIsAModalChildOfTheLauncherAndCancelLe
 }
 
 TEST(PageInTheWebview, ARightClickOnTheOverlayOpensNoMenu) {
-  e2e::run_on_overlay([](Overlay &o) {
+  e2e::run_on_overlay([](Overlay& o) {
     ASSERT_TRUE(wait_until([&] { return count_of(*o.page, ".movie-left-panel") == 1; }, kLong));
     EXPECT_TRUE(right_click_opens_nothing(*o.page, o.x, open_x(o), o.screen_h / 2));
   });
@@ -175,12 +177,12 @@ TEST(PageInTheWebview, ARightClickOnTheOverlayOpensNoMenu) {
 // the overlay: the path typed there and Enter choose the file (with the
 // emergency stop on, Enter on the overlay would end the program).
 TEST(PageInTheWebview, CtrlOsDialogKeepsTheKeyboardThroughAPressOnTheOverlayAndOpensTheTypedFile) {
-  e2e::run_on_overlay([](Overlay &o) {
+  e2e::run_on_overlay([](Overlay& o) {
     Window main = *o.page;
     // The page writes the setting as it starts.
-    ASSERT_TRUE(wait_until([&] {
-      return page_script(main, "return localStorage.getItem('vexaplayerqzv.emergencyStop');") == "1";
-    }, kLong));
+    ASSERT_TRUE(wait_until(
+        [&] { return page_script(main, "return localStorage.getItem('vexaplayerqzv.emergencyStop');") == "1"; },
+        kLong));
     ASSERT_TRUE(xdotool("mousemove " + point(open_x(o), o.screen_h / 2) + " sleep 0.2 click 1 key ctrl+o"));
     ::Window dialog = 0;
     EXPECT_TRUE(dialog_belongs_to(o.x, o.window, dialog));
@@ -201,7 +203,7 @@ TEST(PageInTheWebview, CtrlOsDialogKeepsTheKeyboardThroughAPressOnTheOverlayAndO
 // The side panel as drawn: a tile moved under its lower part (below its
 // nominal guard) hides it, and the tile's top left corner takes presses.
 TEST(PageInTheWebview, ATileUnderTheSidePanelsLowerPartHidesIt) {
-  e2e::run_on_overlay([](Overlay &o) {
+  e2e::run_on_overlay([](Overlay& o) {
     Window main = *o.page;
     ASSERT_TRUE(wait_until([&] { return count_of(main, ".movie-left-panel") == 1; }, kLong));
     const auto panel = element_rect(main, ".movie-left-panel");
@@ -223,7 +225,7 @@ TEST(PageInTheWebview, ATileUnderTheSidePanelsLowerPartHidesIt) {
 // Paused, its seek thumb dragged 150 px to the right: the tile is sought
 // there, and the thumb and the time stay there.
 TEST(PageInTheWebview, TheSeekThumbDraggedSeeksAndStaysWhereItWasLeft) {
-  e2e::run_on_overlay([](Overlay &o) {
+  e2e::run_on_overlay([](Overlay& o) {
     Window main = *o.page;
     ASSERT_TRUE(centre_tile(o));
     record_statuses(main);
@@ -236,7 +238,8 @@ TEST(PageInTheWebview, TheSeekThumbDraggedSeeksAndStaysWhereItWasLeft) {
     EXPECT_TRUE(wait_until([&] { return statuses_near(main, want); }, kLong))
         << "want " << want << "; status " << page_script(main, "return window.__status.slice(-5);");
     page_script(main, "window.__status = []; return null;");
-    ASSERT_TRUE(wait_until([&] { return statuses_near(main, want); }, kLong));  // three status events later, still there
+    ASSERT_TRUE(
+        wait_until([&] { return statuses_near(main, want); }, kLong));  // three status events later, still there
     seek = seek_state(main);
     ASSERT_TRUE(seek);
     EXPECT_NEAR(seek->value, want, kSeekSlack) << "the thumb";
@@ -248,17 +251,21 @@ TEST(PageInTheWebview, TheSeekThumbDraggedSeeksAndStaysWhereItWasLeft) {
 // No key, mouse button or script reloads the page or takes it back: the
 // tile, its widgets and the page's own state stay.
 TEST(PageInTheWebview, NoKeyButtonOrScriptReloadsThePage) {
-  e2e::run_on_overlay([](Overlay &o) {
+  e2e::run_on_overlay([](Overlay& o) {
     Window main = *o.page;
     const auto tile = centre_tile(o);
     ASSERT_TRUE(tile);
-    page_script(main, "window.__kept = 'yes'; window.__keys = [];"
-                      " document.addEventListener('keydown', (e) => window.__keys.push(e.key)); return null;");
+    page_script(main,
+                "window.__kept = 'yes'; window.__keys = [];"
+                " document.addEventListener('keydown', (e) => window.__keys.push(e.key)); return null;");
     ASSERT_TRUE(xdotool("mousemove " + point(open_x(o), o.screen_h / 2) +
                         " sleep 0.2 click 1 key F5 key ctrl+r click 8 click 9 key Shift"));
-    EXPECT_TRUE(wait_until([&] {
-      return page_script(main, "return window.__keys;") == json{"F5", "Control", "r", "Shift"};
-    }, kLong)) << page_script(main, "return window.__keys;");
+    EXPECT_TRUE(wait_until(
+        [&] {
+          return page_script(main, "return window.__keys;") == json{"F5", "Control", "r", "Shift"};
+        },
+        kLong))
+        << page_script(main, "return window.__keys;");
     page_script(main, "location.reload(); return null;");
     ASSERT_TRUE(test_support::wait_for_input_handled());
     EXPECT_EQ(only_tile_rect(main), tile);
@@ -272,7 +279,7 @@ TEST(PageInTheWebview, NoKeyButtonOrScriptReloadsThePage) {
 // clicks came together, so the tile fills the screen; another one puts it
 // back.
 TEST(PageInTheWebview, ADoubleClickOnABusyPageFillsTheScreenWithTheTile) {
-  e2e::run_on_overlay([](Overlay &o) {
+  e2e::run_on_overlay([](Overlay& o) {
     Window main = *o.page;
     const auto tile = centre_tile(o);
     ASSERT_TRUE(tile);
@@ -286,7 +293,11 @@ TEST(PageInTheWebview, ADoubleClickOnABusyPageFillsTheScreenWithTheTile) {
       return null;)");
     const int cx = tile->x + tile->width / 2, cy = tile->y + tile->height / 2;
     ASSERT_TRUE(test_support::double_click(cx, cy));
-    EXPECT_TRUE(wait_until([&] { return only_tile_rect(main) == Rect{0, 0, o.screen_w, o.screen_h}; }, kLong))
+    EXPECT_TRUE(wait_until(
+        [&] {
+          return only_tile_rect(main) == Rect{0, 0, o.screen_w, o.screen_h};
+        },
+        kLong))
         << page_tiles(main);
     ASSERT_TRUE(test_support::double_click(cx, cy));
     ASSERT_TRUE(wait_until([&] { return only_tile_rect(main) == tile; }, kLong)) << page_tiles(main);
@@ -298,7 +309,7 @@ TEST(PageInTheWebview, ADoubleClickOnABusyPageFillsTheScreenWithTheTile) {
 // keeps its seek slider within the tile, drawn there (the thumb's white
 // disc) and taking a click on its track.
 TEST(PageInTheWebview, TheNarrowestTilesBarStaysWithinItIsDrawnAndTakesAClickOnItsTrack) {
-  e2e::run_on_overlay([](Overlay &o) {
+  e2e::run_on_overlay([](Overlay& o) {
     Window main = *o.page;
     const auto tile = centre_tile(o);
     ASSERT_TRUE(tile);
@@ -328,10 +339,13 @@ TEST(PageInTheWebview, TheNarrowestTilesBarStaysWithinItIsDrawnAndTakesAClickOnI
     ASSERT_GE(seek->slider.width, 40) << seek->slider;
     const int y = seek->slider.y + seek->slider.height / 2;
     const int thumb = seek->thumb_x();
-    EXPECT_TRUE(wait_until([&] {
-      const unsigned long rgb = o.x.grab(DefaultRootWindow(o.x.get()), thumb, y, 1, 1).at(0, 0);
-      return ((rgb >> 16) & 0xff) > 0xc0 && ((rgb >> 8) & 0xff) > 0xc0 && (rgb & 0xff) > 0xc0;
-    }, kLong)) << "no thumb drawn at " << thumb << ", " << y;
+    EXPECT_TRUE(wait_until(
+        [&] {
+          const unsigned long rgb = o.x.grab(DefaultRootWindow(o.x.get()), thumb, y, 1, 1).at(0, 0);
+          return ((rgb >> 16) & 0xff) > 0xc0 && ((rgb >> 8) & 0xff) > 0xc0 && (rgb & 0xff) > 0xc0;
+        },
+        kLong))
+        << "no thumb drawn at " << thumb << ", " << y;
     // On the track, away from the thumb (a press on the thumb only takes it).
     const double want = (seek->value < seek->max / 2 ? 0.8 : 0.2) * seek->max;
     ASSERT_TRUE(xdotool("mousemove " + point(seek->thumb_x(want), y) + " sleep 0.2 click 1"));

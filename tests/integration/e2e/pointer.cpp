@@ -21,13 +21,13 @@ bool pointer_drag(int x, int y, int to_x, int to_y) {
   return xdotool(steps + " sleep 0.3 mouseup 1");
 }
 
-DragSource::DragSource(int x, int y, const std::vector<std::string> &uris) : x_(x), y_(y) {
+DragSource::DragSource(int x, int y, const std::vector<std::string>& uris) : x_(x), y_(y) {
   int out[2];
   if (pipe(out) != 0) return;
   std::vector<std::string> args{VEXA_E2E_DRAG_SOURCE, std::to_string(x), std::to_string(y)};
   args.insert(args.end(), uris.begin(), uris.end());
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
@@ -59,7 +59,7 @@ DragSource::~DragSource() {
   if (said_ >= 0) close(said_);
 }
 
-bool DragSource::hear(const std::string &word, std::chrono::milliseconds limit) {
+bool DragSource::hear(const std::string& word, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
     for (std::size_t eol; (eol = pending_.find('\n')) != std::string::npos;) {
@@ -82,7 +82,7 @@ bool DragSource::hear(const std::string &word, std::chrono::milliseconds limit) 
   }
 }
 
-bool DragSource::drop_at(int to_x, int to_y, const std::vector<std::pair<int, int>> &via) {
+bool DragSource::drop_at(int to_x, int to_y, const std::vector<std::pair<int, int>>& via) {
   const int cx = x_ + 60, cy = y_ + 60;
   auto to = [](int x, int y) { return " mousemove " + std::to_string(x) + " " + std::to_string(y); };
   // Pressed in the source and moved past GTK's drag threshold, the drag begins.
@@ -95,7 +95,7 @@ bool DragSource::drop_at(int to_x, int to_y, const std::vector<std::pair<int, in
   if (via.empty()) {
     steps += to(to_x - 10, to_y - 10) + " sleep 0.1" + to(to_x, to_y);
   } else {
-    for (const auto &[x, y] : via) steps += to(x, y) + " sleep 0.2";
+    for (const auto& [x, y] : via) steps += to(x, y) + " sleep 0.2";
     // The hand homes in with small quick moves, then rests before letting go.
     for (int d = 30; d >= 0; d -= 10) steps += to(to_x - d, to_y - d) + " sleep 0.05";
     steps += " sleep 1.5";

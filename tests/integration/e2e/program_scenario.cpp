@@ -8,7 +8,7 @@
 
 namespace vexa::e2e {
 
-void run_program_scenario(const std::function<void(platform::App)> &scenario, platform::InvokeHandler commands) {
+void run_program_scenario(const std::function<void(platform::App)>& scenario, platform::InvokeHandler commands) {
   x11::init_x_threads();
   bool finished = false;
   auto status = test_support::run_driven_app(

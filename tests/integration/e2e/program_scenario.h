@@ -13,7 +13,7 @@ namespace vexa::e2e {
 // that it ran to its end and that the application ended with status 0. The
 // page's commands go to `commands` (the program's own dispatcher unless a
 // test stands between them).
-void run_program_scenario(const std::function<void(platform::App)> &scenario,
+void run_program_scenario(const std::function<void(platform::App)>& scenario,
                           platform::InvokeHandler commands = invoke_handler);
 
 }  // namespace vexa::e2e

@@ -45,7 +45,7 @@ std::vector<std::string> command_line(pid_t pid) {
 // this process, its parent once the launcher is gone). Other tests run
 // their own solo players beside this one.
 std::optional<pid_t> solo_process(pid_t launcher) {
-  for (const auto &p : test_support::running_processes())
+  for (const auto& p : test_support::running_processes())
     if (p.pid != launcher && (p.parent == launcher || p.parent == getpid()) && p.args.size() >= 2 &&
         p.args[1] == "--solo")
       return p.pid;
@@ -66,14 +66,14 @@ bool ended(pid_t pid) {
 // the IPC socket `folder`/ipc.sock.
 class Launcher {
  public:
-  explicit Launcher(const std::string &folder) {
+  explicit Launcher(const std::string& folder) {
     pid_ = fork();
     if (pid_ == 0) {
       setenv("XDG_DATA_HOME", folder.c_str(), 1);
       setenv("XDG_CACHE_HOME", folder.c_str(), 1);
       setenv("TMPDIR", folder.c_str(), 1);
       setenv("VEXA_SOLO_IPC", (folder + "/ipc.sock").c_str(), 1);
-      execl(VEXA_EXECUTABLE, VEXA_EXECUTABLE, static_cast<char *>(nullptr));
+      execl(VEXA_EXECUTABLE, VEXA_EXECUTABLE, static_cast<char*>(nullptr));
       _exit(127);
     }
   }
@@ -81,13 +81,15 @@ class Launcher {
 
   // Where its one window lies on the screen: x, y, width, height; none when
   // no window shows.
-  std::optional<std::array<int, 4>> window_rect(const XConnection &x) const {
+  std::optional<std::array<int, 4>> window_rect(const XConnection& x) const {
     ::Window found = 0;
-    if (!wait_until([&] {
-          auto windows = x.mapped_windows_of(pid_);
-          found = windows.size() == 1 ? windows[0] : 0;
-          return found != 0;
-        }, kLong))
+    if (!wait_until(
+            [&] {
+              auto windows = x.mapped_windows_of(pid_);
+              found = windows.size() == 1 ? windows[0] : 0;
+              return found != 0;
+            },
+            kLong))
       return std::nullopt;
     const auto [left, top] = x.root_position(found);
     const XWindowAttributes a = x.attributes(found);
@@ -96,7 +98,7 @@ class Launcher {
 
   // Drops `uri` from another program onto the launcher's window; the solo
   // player that it starts, or none.
-  std::optional<pid_t> drop(const XConnection &x, const std::string &uri) const {
+  std::optional<pid_t> drop(const XConnection& x, const std::string& uri) const {
     const auto rect = window_rect(x);
     if (!rect) return std::nullopt;
     const auto [lx, ly, width, height] = *rect;
@@ -116,7 +118,7 @@ class Launcher {
 
   // Chooses `path` in the file dialog of the solo player button; the solo
   // player that it starts, or none.
-  std::optional<pid_t> choose(const XConnection &x, const std::string &path) const {
+  std::optional<pid_t> choose(const XConnection& x, const std::string& path) const {
     const auto rect = window_rect(x);
     if (!rect) return std::nullopt;
     const auto [lx, ly, width, height] = *rect;
@@ -154,7 +156,7 @@ class SoloLaunchEndToEnd : public ::testing::Test {
     ASSERT_TRUE(mkdtemp(folder_.data()));
     // Windows of the other processes come and go while they are listed: a
     // question about one that has just gone is no failure of the program.
-    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     ASSERT_TRUE(x_.get());
   }
   void TearDown() override { fs::remove_all(folder_); }
@@ -178,11 +180,14 @@ TEST_F(SoloLaunchEndToEnd, FileDroppedOnTheLauncherStartsTheSoloPlayerAndTheLaun
   EXPECT_EQ(launcher.exit_status(), 0);
 
   // Its libmpv window.
-  EXPECT_TRUE(wait_until([&] {
-    for (::Window w : x_.mapped_windows_of(*solo))
-      if (x_.has_class(w, "mpv")) return true;
-    return false;
-  }, kLong)) << "no mpv window of the solo player";
+  EXPECT_TRUE(wait_until(
+      [&] {
+        for (::Window w : x_.mapped_windows_of(*solo))
+          if (x_.has_class(w, "mpv")) return true;
+        return false;
+      },
+      kLong))
+      << "no mpv window of the solo player";
 
   kill(*solo, SIGTERM);
   EXPECT_TRUE(wait_until([&] { return ended(*solo); }, kLong));
@@ -191,15 +196,17 @@ TEST_F(SoloLaunchEndToEnd, FileDroppedOnTheLauncherStartsTheSoloPlayerAndTheLaun
 // Whether the solo player answering on `socket` plays `media`: libmpv has
 // opened a file of its size (its name does not pass libmpv's JSON) and the
 // position moves on.
-::testing::AssertionResult plays(const std::string &socket, const std::string &media) {
+::testing::AssertionResult plays(const std::string& socket, const std::string& media) {
   test_support::MpvIpc ipc;
   if (!ipc.connect(socket)) return ::testing::AssertionFailure() << "no IPC socket";
   if (!wait_until([&] { return ipc.get("file-size") == fs::file_size(media); }, kLong))
     return ::testing::AssertionFailure() << "file-size " << ipc.get("file-size");
-  if (!wait_until([&] {
-        const auto t = ipc.get("playback-time");
-        return t.is_number() && t.get<double>() > 0.5;
-      }, kLong))
+  if (!wait_until(
+          [&] {
+            const auto t = ipc.get("playback-time");
+            return t.is_number() && t.get<double>() > 0.5;
+          },
+          kLong))
     return ::testing::AssertionFailure() << "playback-time " << ipc.get("playback-time");
   return ::testing::AssertionSuccess();
 }

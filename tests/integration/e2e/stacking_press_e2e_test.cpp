@@ -39,16 +39,15 @@ void scenario(App app) {
   const ::Window overlay = main->native_handle().value_or(0);
   ASSERT_NE(overlay, 0u);
   // The two stackings agree, pictures and frames, top first.
-  auto one_order = [&](const std::vector<Rect> &want) {
-    return wait_until([&] {
-      return e2e::pictures_top_first(x, overlay) == want && e2e::frames_top_first(*main) == want;
-    }, kLong);
+  auto one_order = [&](const std::vector<Rect>& want) {
+    return wait_until(
+        [&] { return e2e::pictures_top_first(x, overlay) == want && e2e::frames_top_first(*main) == want; }, kLong);
   };
   auto order_text = [&] {
     std::string text = "pictures";
-    for (const Rect &r : e2e::pictures_top_first(x, overlay)) text += " [" + (std::ostringstream() << r).str() + "]";
+    for (const Rect& r : e2e::pictures_top_first(x, overlay)) text += " [" + (std::ostringstream() << r).str() + "]";
     text += "; frames";
-    for (const Rect &r : e2e::frames_top_first(*main)) text += " [" + (std::ostringstream() << r).str() + "]";
+    for (const Rect& r : e2e::frames_top_first(*main)) text += " [" + (std::ostringstream() << r).str() + "]";
     return text;
   };
 
@@ -77,7 +76,8 @@ void scenario(App app) {
   // on top (the native side activates a tile it expands or collapses), and it
   // takes the press where it lies over the new tile.
   ASSERT_TRUE(test_support::double_click(1200, 700));
-  const Rect screen{0, 0, DisplayWidth(x.get(), DefaultScreen(x.get())), DisplayHeight(x.get(), DefaultScreen(x.get()))};
+  const Rect screen{0, 0, DisplayWidth(x.get(), DefaultScreen(x.get())),
+                    DisplayHeight(x.get(), DefaultScreen(x.get()))};
   ASSERT_TRUE(one_order({screen, *blue, *third})) << order_text();
   const auto fourth = e2e::drop_tile(*main, fixture("blue.mkv"), 1100, 750, 4);
   ASSERT_TRUE(fourth);

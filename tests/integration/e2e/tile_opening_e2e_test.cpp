@@ -37,14 +37,14 @@ using test_support::wait_until;
 
 constexpr auto kLong = test_support::kPatience;
 
-std::string fixture(const std::string &name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
+std::string fixture(const std::string& name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
 
 int page_tile_count(Window page) {
   const json n = page_script(page, "return document.querySelectorAll('.video-tile').length;");
   return n.is_number() ? n.get<int>() : -1;
 }
 
-bool drop(int screen_h, const std::string &path, int x, int y) {
+bool drop(int screen_h, const std::string& path, int x, int y) {
   DragSource source(40, screen_h - 200, {test_support::file_uri(path)});
   return source.ready() && source.drop_at(x, y);
 }
@@ -65,10 +65,13 @@ void scenario(App app) {
 
   // A first tile, playing.
   ASSERT_TRUE(drop(screen_h, fixture("video_audio.mp4"), 500, 400));
-  ASSERT_TRUE(wait_until([&] {
-    const json tiles = page_tiles(*main);
-    return tiles.is_array() && tiles.size() == 1 && tiles[0]["play"] == "⏸";
-  }, kLong)) << page_tiles(*main);
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const json tiles = page_tiles(*main);
+        return tiles.is_array() && tiles.size() == 1 && tiles[0]["play"] == "⏸";
+      },
+      kLong))
+      << page_tiles(*main);
 
   // A second file dropped while libmpv's openings are held back. An opening
   // may be over before it is seen; that tile is closed and the file dropped
@@ -81,7 +84,8 @@ void scenario(App app) {
     if (slow->held() >= 1) break;
     ASSERT_TRUE(wait_until([&] { return page_tile_count(*main) == 2; }, kLong));
     ASSERT_TRUE(click_element(*main, ".video-tile.active .tile-close"));
-    ASSERT_TRUE(wait_until([&] { return page_tile_count(*main) == 1 && manager->tile_map.lock()->size() == 1; }, kLong));
+    ASSERT_TRUE(
+        wait_until([&] { return page_tile_count(*main) == 1 && manager->tile_map.lock()->size() == 1; }, kLong));
   }
   ASSERT_GE(slow->held(), 1) << "no opening of libmpv was seen";
 
@@ -105,10 +109,13 @@ void scenario(App app) {
 
   // Let go: the second tile comes, playing and active.
   slow.reset();
-  EXPECT_TRUE(wait_until([&] {
-    const json tiles = page_tiles(*main);
-    return tiles.is_array() && tiles.size() == 2 && manager->tile_map.lock()->size() == 2;
-  }, kLong)) << page_tiles(*main);
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const json tiles = page_tiles(*main);
+        return tiles.is_array() && tiles.size() == 2 && manager->tile_map.lock()->size() == 2;
+      },
+      kLong))
+      << page_tiles(*main);
 }
 
 TEST(TileOpening, TheProgramAnswersWhileLibmpvOpensAFile) {

@@ -46,7 +46,7 @@ Rect moved_by(Rect r, int dx, int dy) { return {r.x + dx, r.y + dy, r.width, r.h
 int centre_x(Rect r) { return r.x + r.width / 2; }
 int centre_y(Rect r) { return r.y + r.height / 2; }
 
-void scenario(App app, HeldAnswers &focus) {
+void scenario(App app, HeldAnswers& focus) {
   XConnection x;
   ASSERT_TRUE(x.get());
   const int screen_w = DisplayWidth(x.get(), DefaultScreen(x.get()));
@@ -67,18 +67,21 @@ void scenario(App app, HeldAnswers &focus) {
   on_main_thread([&] { on_overlay_drag_drop(*app_overlay(app), *main, platform::DragDrop{{file}, {900, 540}}); });
   Rect at = e2e::new_tile_rect(900, 540, screen_w, screen_h);
   ASSERT_TRUE(tile_shows(*main, x, overlay, at));
-  ASSERT_TRUE(wait_until([&] { return page_script(*main, "return document.querySelectorAll('.video-tile.active').length;") == 1; }, kLong));
-  page_script(*main, "window.__ups = 0; window.addEventListener('pointerup', () => { window.__ups += 1; }, true);"
-                     " window.__menus = 0; window.addEventListener('contextmenu', () => { window.__menus += 1; });"
-                     " return null;");
+  ASSERT_TRUE(wait_until(
+      [&] { return page_script(*main, "return document.querySelectorAll('.video-tile.active').length;") == 1; },
+      kLong));
+  page_script(*main,
+              "window.__ups = 0; window.addEventListener('pointerup', () => { window.__ups += 1; }, true);"
+              " window.__menus = 0; window.addEventListener('contextmenu', () => { window.__menus += 1; });"
+              " return null;");
 
   // A right click, then the tile dragged by its picture with the left button.
   const struct {
-    const char *where;
+    const char* where;
     int x, y;
   } right_clicks[] = {{"an empty spot", screen_w - 200, 150}, {"the tile", centre_x(at), centre_y(at)}};
   int menus = 0;
-  for (const auto &click : right_clicks) {
+  for (const auto& click : right_clicks) {
     SCOPED_TRACE(std::string("right click on ") + click.where);
     ASSERT_TRUE(xdotool("mousemove " + point(click.x, click.y) + " sleep 0.2 click 3"));
     ++menus;
@@ -116,23 +119,29 @@ void scenario(App app, HeldAnswers &focus) {
     ASSERT_TRUE(wait_until([&] { return (seek = e2e::seek_state(*main)) && seek->max > 0; }, kLong));
     const int from_x = seek->thumb_x(), y = seek->slider.y + seek->slider.height / 2;
     const double want = seek->value + 150 / seek->travel() * seek->max;
-    page_script(*main, "window.__status = []; await window.__VEXA__.listen('mpv:time-pos',"
-                       " (e) => window.__status.push(e.payload.position));"
-                       " window.__released = null; window.addEventListener('pointerup',"
-                       " () => { window.__released = window.__status.length; }, true); return null;");
+    page_script(*main,
+                "window.__status = []; await window.__VEXA__.listen('mpv:time-pos',"
+                " (e) => window.__status.push(e.payload.position));"
+                " window.__released = null; window.addEventListener('pointerup',"
+                " () => { window.__released = window.__status.length; }, true); return null;");
     focus.hold();
     ASSERT_TRUE(pointer_drag(from_x, y, from_x + 150, y));
-    ASSERT_TRUE(wait_until([&] {
-      return page_script(*main, "return window.__released !== null && window.__status.length > window.__released;") ==
-             true;
-    }, kLong));
+    ASSERT_TRUE(wait_until(
+        [&] {
+          return page_script(
+                     *main, "return window.__released !== null && window.__status.length > window.__released;") == true;
+        },
+        kLong));
     EXPECT_EQ(focus.waiting(), 1) << "the focus step was answered before the release";
     focus.let_go();
     nlohmann::json last;
-    EXPECT_TRUE(wait_until([&] {
-      last = page_script(*main, "return window.__status.slice(-1);");
-      return last.size() == 1 && last[0].get<double>() > want - 1 && last[0].get<double>() < want + 30;
-    }, kLong)) << "want " << want << "; status " << last;
+    EXPECT_TRUE(wait_until(
+        [&] {
+          last = page_script(*main, "return window.__status.slice(-1);");
+          return last.size() == 1 && last[0].get<double>() > want - 1 && last[0].get<double>() < want + 30;
+        },
+        kLong))
+        << "want " << want << "; status " << last;
   }
 
   // Tiles left playing when this process ends take libmpv's threads into

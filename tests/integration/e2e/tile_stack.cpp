@@ -20,10 +20,10 @@ namespace {
 
 constexpr int kControlBar = 36;
 
-std::vector<Rect> rects_of(const json &list) {
+std::vector<Rect> rects_of(const json& list) {
   std::vector<Rect> out;
   if (!list.is_array()) return out;
-  for (const json &r : list) out.push_back({r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()});
+  for (const json& r : list) out.push_back({r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()});
   return out;
 }
 
@@ -32,7 +32,7 @@ json tile_levels(platform::Window page) {
   return page_script(page, "return [...document.querySelectorAll('.video-tile')].map((t) => Number(t.style.zIndex));");
 }
 
-int top_level_index(const json &levels) {
+int top_level_index(const json& levels) {
   int top = -1;
   for (int i = 0; i < static_cast<int>(levels.size()); ++i)
     if (top < 0 || levels[i].get<int>() >= levels[top].get<int>()) top = i;
@@ -43,7 +43,7 @@ int channel(unsigned long pixel, int shift) { return static_cast<int>((pixel >> 
 
 }  // namespace
 
-std::string fixture(const std::string &name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
+std::string fixture(const std::string& name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
 
 std::optional<platform::Window> open_overlay(platform::App app) {
   auto launcher = app.get_window("launcher");
@@ -56,7 +56,7 @@ std::optional<platform::Window> open_overlay(platform::App app) {
   return main;
 }
 
-std::optional<Rect> drop_tile(platform::Window page, const std::string &path, int x, int y, int count) {
+std::optional<Rect> drop_tile(platform::Window page, const std::string& path, int x, int y, int count) {
   {
     XConnection display;
     const int screen_h = DisplayHeight(display.get(), DefaultScreen(display.get()));
@@ -64,12 +64,14 @@ std::optional<Rect> drop_tile(platform::Window page, const std::string &path, in
     if (!source.ready() || !source.drop_at(x, y)) return std::nullopt;
   }
   json tiles;
-  const bool placed = wait_until([&] {
-    tiles = page_tiles(page);
-    return tiles.is_array() && static_cast<int>(tiles.size()) == count && has_class(tiles.back(), "active");
-  }, kLong);
+  const bool placed = wait_until(
+      [&] {
+        tiles = page_tiles(page);
+        return tiles.is_array() && static_cast<int>(tiles.size()) == count && has_class(tiles.back(), "active");
+      },
+      kLong);
   if (!placed) return std::nullopt;
-  const json &r = tiles.back()["rect"];
+  const json& r = tiles.back()["rect"];
   return Rect{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
 }
 
@@ -78,10 +80,12 @@ int click_raises(platform::Window page, int x, int y) {
   const int level = before.empty() ? 0 : before[top_level_index(before)].get<int>();
   if (!xdotool("mousemove " + point(x, y) + " sleep 0.2 click 1 sleep 0.2 mousemove_relative 4 4")) return -1;
   json after;
-  if (!wait_until([&] {
-        after = tile_levels(page);
-        return after.is_array() && !after.empty() && after[top_level_index(after)].get<int>() > level;
-      }, kLong))
+  if (!wait_until(
+          [&] {
+            after = tile_levels(page);
+            return after.is_array() && !after.empty() && after[top_level_index(after)].get<int>() > level;
+          },
+          kLong))
     return -1;
   return top_level_index(after);
 }
@@ -102,7 +106,7 @@ std::vector<Rect> frames_top_first(platform::Window page) {
       .map(({ t }) => [t.style.left, t.style.top, t.style.width, t.style.height].map((v) => parseFloat(v)));)"));
 }
 
-std::vector<Rect> pictures_top_first(const XConnection &x, ::Window overlay) {
+std::vector<Rect> pictures_top_first(const XConnection& x, ::Window overlay) {
   std::vector<Rect> out;
   for (::Window w : tile_surfaces(x, overlay)) {
     const XWindowAttributes a = x.attributes(w);
@@ -117,17 +121,19 @@ bool looks_like(unsigned long pixel, unsigned long colour) {
   return true;
 }
 
-bool screen_shows(const XConnection &x, int px, int py, unsigned long colour) {
+bool screen_shows(const XConnection& x, int px, int py, unsigned long colour) {
   const test_support::Pixels p = x.grab(DefaultRootWindow(x.get()), px, py, 1, 1);
   return !p.values.empty() && looks_like(p.values[0], colour);
 }
 
-bool screen_settles(const std::function<bool()> &seen) {
+bool screen_settles(const std::function<bool()>& seen) {
   int in_a_row = 0;
-  return wait_until([&] {
-    in_a_row = seen() ? in_a_row + 1 : 0;
-    return in_a_row >= 10;
-  }, kLong);
+  return wait_until(
+      [&] {
+        in_a_row = seen() ? in_a_row + 1 : 0;
+        return in_a_row >= 10;
+      },
+      kLong);
 }
 
 }  // namespace vexa::e2e

@@ -23,7 +23,7 @@ namespace vexa::e2e {
 inline constexpr auto kLong = test_support::kPatience;
 
 // The fixture file `name`.
-std::string fixture(const std::string &name);
+std::string fixture(const std::string& name);
 
 // The pictures of the fixtures blue.mkv and green.mkv.
 inline constexpr unsigned long kBlue = 0x0000FF;
@@ -35,7 +35,7 @@ std::optional<platform::Window> open_overlay(platform::App app);
 
 // Drops `path` from a drag source onto the overlay at (x, y) and waits until
 // the page holds `count` tiles, the newest active; its rectangle.
-std::optional<Rect> drop_tile(platform::Window page, const std::string &path, int x, int y, int count);
+std::optional<Rect> drop_tile(platform::Window page, const std::string& path, int x, int y, int count);
 
 // A click at (x, y), the pointer moving on a little afterwards as a hand
 // does. Then waits until a tile has been raised on the page (a press on a
@@ -52,18 +52,18 @@ std::vector<Rect> frames_top_first(platform::Window page);
 
 // The tiles' rectangles in the order the X server stacks their pictures, top
 // first (each surface is its tile less the control bar's strip, at scale 1).
-std::vector<Rect> pictures_top_first(const test_support::XConnection &x, ::Window overlay);
+std::vector<Rect> pictures_top_first(const test_support::XConnection& x, ::Window overlay);
 
 // Whether `pixel` is `colour` (both 0xRRGGBB), each channel within a video's
 // conversion error of it.
 bool looks_like(unsigned long pixel, unsigned long colour);
 
 // Whether the screen shows `colour` at (x, y).
-bool screen_shows(const test_support::XConnection &x, int px, int py, unsigned long colour);
+bool screen_shows(const test_support::XConnection& x, int px, int py, unsigned long colour);
 
 // Waits until `seen` holds on every one of ten looks in a row at the screen:
 // what the screen settles on, not a frame in passing (the page's window is
 // redrawn from transparent for each of its frames).
-bool screen_settles(const std::function<bool()> &seen);
+bool screen_settles(const std::function<bool()>& seen);
 
 }  // namespace vexa::e2e

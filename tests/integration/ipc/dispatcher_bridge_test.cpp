@@ -135,8 +135,10 @@ std::string id_args(const std::string& id, json extra = json::object()) {
 
 TEST(DispatcherBeforeOverlay, TileCommandsAnswerTheStateTextBeforeAnyKey) {
   const std::string state = "rejected: state `TileManager` is not managed for key `manager` of command `";
-  EXPECT_EQ(settled_invoke(harness->launcher, "tile_move", "{x: 10.5}"), state + "tile_move`; register it with the application before calling this command");
-  EXPECT_EQ(settled_invoke(harness->launcher, "exit_app"), state + "exit_app`; register it with the application before calling this command");
+  EXPECT_EQ(settled_invoke(harness->launcher, "tile_move", "{x: 10.5}"),
+            state + "tile_move`; register it with the application before calling this command");
+  EXPECT_EQ(settled_invoke(harness->launcher, "exit_app"),
+            state + "exit_app`; register it with the application before calling this command");
   EXPECT_EQ(settled_invoke(harness->launcher, "tile_create", "new Uint8Array([1])"),
             state + "tile_create`; register it with the application before calling this command");
   EXPECT_EQ(settled_invoke(harness->launcher, "get_screen_info"),
@@ -161,7 +163,8 @@ TEST(DispatcherBeforeOverlay, ArgumentKindsOnABooleanCommand) {
       {"{}", outer + "command set_emergency_stop_enabled missing required key enabled"},
       {"[true]", outer + "command set_emergency_stop_enabled missing required key enabled"},
       {"new Uint8Array([1, 2])",
-       outer + "command set_emergency_stop_enabled expected a value for key enabled but the IPC call used a bytes payload"},
+       outer +
+           "command set_emergency_stop_enabled expected a value for key enabled but the IPC call used a bytes payload"},
   };
   std::atomic<bool>& setting = app_overlay(harness->app)->emergency_stop_flag;
   EXPECT_TRUE(setting.load());  // on until the first push
@@ -179,12 +182,15 @@ TEST(DispatcherBeforeOverlay, AsyncCommandRefusesAMissingKeyFromItsTask) {
   EXPECT_EQ(settled_invoke(harness->launcher, "fetch_promo_content", "{textUrl: 'x', imageUrl: ''}"),
             "rejected: invalid args `imageFallbackUrls` for command `fetch_promo_content`: command "
             "fetch_promo_content missing required key imageFallbackUrls");
-  EXPECT_EQ(settled_invoke(harness->launcher, "fetch_promo_content", "{textUrl: 'x', imageUrl: '', imageFallbackUrls: ['a', 1]}")
-                .rfind("rejected: invalid args `imageFallbackUrls` for command `fetch_promo_content`: invalid type: ", 0),
-            0u);
+  EXPECT_EQ(
+      settled_invoke(harness->launcher, "fetch_promo_content",
+                     "{textUrl: 'x', imageUrl: '', imageFallbackUrls: ['a', 1]}")
+          .rfind("rejected: invalid args `imageFallbackUrls` for command `fetch_promo_content`: invalid type: ", 0),
+      0u);
   // A text address that does not parse: the body ran on its worker and failed.
-  EXPECT_TRUE(settled_invoke(harness->launcher, "fetch_promo_content", "{textUrl: 'nope', imageUrl: '', imageFallbackUrls: []}")
-                  .starts_with("rejected: text request failed: "));
+  EXPECT_TRUE(
+      settled_invoke(harness->launcher, "fetch_promo_content", "{textUrl: 'nope', imageUrl: '', imageFallbackUrls: []}")
+          .starts_with("rejected: text request failed: "));
 }
 
 // The webview's own helper processes are children too; a solo player is
@@ -204,7 +210,8 @@ bool solo_child_started() {
 TEST(DispatcherBeforeOverlay, LaunchSoloRefusesARelativePathAndStartsNothing) {
   EXPECT_EQ(settled_invoke(harness->launcher, "launch_solo", "{path: 'clips/a.mp4', emergencyStop: false}"),
             "rejected: relative path not supported: clips/a.mp4");
-  EXPECT_EQ(settled_invoke(harness->launcher, "launch_solo", "{path: '  ', emergencyStop: false}"), "rejected: empty path");
+  EXPECT_EQ(settled_invoke(harness->launcher, "launch_solo", "{path: '  ', emergencyStop: false}"),
+            "rejected: empty path");
   EXPECT_EQ(settled_invoke(harness->launcher, "launch_solo", "{path: '/a.mp4', emergencyStop: 'no'}")
                 .rfind("rejected: invalid args `emergencyStop` for command `launch_solo`: invalid type: ", 0),
             0u);
@@ -219,17 +226,18 @@ json pick_and_cancel(Window page) {
                     "window.__pick = window.__VEXA__.invoke('pick_video_file', {}).then((v) => 'resolved: ' + "
                     "JSON.stringify(v), (e) => 'rejected: ' + e); return true;");
   if (started != true) return json();
-  const bool seen = wait_until(
-      [] {
-        return app_overlay(harness->app)->dialog_open.load() && std::system("xdotool search --name '^動画・音声を選択$' >/dev/null 2>&1") == 0;
-      });
+  const bool seen = wait_until([] {
+    return app_overlay(harness->app)->dialog_open.load() &&
+           std::system("xdotool search --name '^動画・音声を選択$' >/dev/null 2>&1") == 0;
+  });
   if (!seen) return json();
   json answer;
   for (int i = 0; i < 100; ++i) {
     (void)std::system(
         "for w in $(xdotool search --name '^動画・音声を選択$'); do xdotool windowfocus --sync $w key Escape; done "
         ">/dev/null 2>&1");
-    answer = js(page, "return await Promise.race([window.__pick, new Promise((r) => setTimeout(() => r(null), 200))]);");
+    answer =
+        js(page, "return await Promise.race([window.__pick, new Promise((r) => setTimeout(() => r(null), 200))]);");
     if (answer.is_string()) break;
   }
   return answer;
@@ -276,8 +284,10 @@ TEST_F(Tiles, CreateAnswersTheTileRecordInKeyOrder) {
   EXPECT_EQ(sound["height"], 120);
   EXPECT_NE(sound["id"], info["id"]);
 
-  EXPECT_EQ(settled_invoke(page(), "tile_create", json{{"path", VEXA_FIXTURES_DIR}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 200}}.dump()),
-            std::string("rejected: mpv: file not found: ") + VEXA_FIXTURES_DIR);
+  EXPECT_EQ(
+      settled_invoke(page(), "tile_create",
+                     json{{"path", VEXA_FIXTURES_DIR}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 200}}.dump()),
+      std::string("rejected: mpv: file not found: ") + VEXA_FIXTURES_DIR);
   EXPECT_TRUE(create("missing.mp4").starts_with("rejected: invalid path: cannot access "));
   EXPECT_EQ(settled_invoke(page(), "tile_create", "{path: '', x: 0, y: 0, width: 100, height: 100}"),
             "rejected: invalid path: empty path");
@@ -304,8 +314,9 @@ TEST_F(Tiles, CreateRefusesWhatNoTileCanPlayAndAGoodFileStillPlays) {
 }
 
 TEST_F(Tiles, CreateWhileClickThroughIsOnAnnouncesOffThenOnAfterAFailure) {
-  js(page(), "window.__pt = []; window.__ptOff = await window.__VEXA__.listen('overlay:passthrough-changed', "
-             "(e) => window.__pt.push(e.payload)); return null;");
+  js(page(),
+     "window.__pt = []; window.__ptOff = await window.__VEXA__.listen('overlay:passthrough-changed', "
+     "(e) => window.__pt.push(e.payload)); return null;");
   EXPECT_EQ(settled_invoke(page(), "set_click_passthrough", "{enabled: true}"), "resolved: true");
   EXPECT_EQ(settled_invoke(page(), "tile_create", "{path: ' ', x: 0, y: 0, width: 100, height: 100}"),
             "rejected: invalid path: empty path");
@@ -321,32 +332,43 @@ TEST_F(Tiles, CreateWhileClickThroughIsOnAnnouncesOffThenOnAfterAFailure) {
 TEST_F(Tiles, GeometryRulesAndAnswers) {
   const std::string id = create_id("video_audio.mp4");
   EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", -50}, {"y", 99999}})), "resolved: null");
-  EXPECT_EQ(settled_invoke(page(), "tile_toggle_expand", id_args(id)), R"(resolved: {"x":0,"y":720,"width":640,"height":360})");
-  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", 1}, {"y", 1}})), "rejected: native: cannot move expanded tile");
+  EXPECT_EQ(settled_invoke(page(), "tile_toggle_expand", id_args(id)),
+            R"(resolved: {"x":0,"y":720,"width":640,"height":360})");
+  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", 1}, {"y", 1}})),
+            "rejected: native: cannot move expanded tile");
   EXPECT_EQ(settled_invoke(page(), "tile_resize", id_args(id, {{"x", 1}, {"y", 1}, {"width", 200}, {"height", 200}})),
             "rejected: native: cannot resize expanded tile");
-  EXPECT_EQ(settled_invoke(page(), "tile_set_rotation", id_args(id, {{"degrees", 90}})), "rejected: native: cannot rotate expanded tile");
-  EXPECT_EQ(settled_invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 200}})), "rejected: native: cannot zoom expanded tile");
-  EXPECT_EQ(settled_invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", 0.1}, {"dy", 0}})), "rejected: native: cannot pan expanded tile");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_rotation", id_args(id, {{"degrees", 90}})),
+            "rejected: native: cannot rotate expanded tile");
+  EXPECT_EQ(settled_invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 200}})),
+            "rejected: native: cannot zoom expanded tile");
+  EXPECT_EQ(settled_invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", 0.1}, {"dy", 0}})),
+            "rejected: native: cannot pan expanded tile");
   EXPECT_EQ(with_player(id, [](Tile& t) { return t.rect(); }), (TileRectI{0, 0, 1920, 1080}));
-  EXPECT_EQ(settled_invoke(page(), "tile_toggle_expand", id_args(id)), R"(resolved: {"x":0,"y":720,"width":640,"height":360})");
-  EXPECT_EQ(settled_invoke(page(), "tile_resize", id_args(id, {{"x", 5}, {"y", 6}, {"width", 50}, {"height", 50}})), "resolved: null");
+  EXPECT_EQ(settled_invoke(page(), "tile_toggle_expand", id_args(id)),
+            R"(resolved: {"x":0,"y":720,"width":640,"height":360})");
+  EXPECT_EQ(settled_invoke(page(), "tile_resize", id_args(id, {{"x", 5}, {"y", 6}, {"width", 50}, {"height", 50}})),
+            "resolved: null");
   EXPECT_EQ(with_player(id, [](Tile& t) { return t.rect(); }), (TileRectI{5, 6, 120, 120}));
   EXPECT_EQ(settled_invoke(page(), "get_screen_info"), R"(resolved: {"width":1920,"height":1080})");
-  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args("nope", {{"x", 1}, {"y", 1}})), "rejected: tile not found: nope");
+  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args("nope", {{"x", 1}, {"y", 1}})),
+            "rejected: tile not found: nope");
 }
 
 TEST_F(Tiles, IntegerAndFloatArgumentRules) {
   const std::string id = create_id("video_audio.mp4");
   const std::string outer = "rejected: invalid args `x` for command `tile_move`: ";
-  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", 10.5}, {"y", 0}})), outer + "invalid type: floating point `10.5`, expected i32");
-  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", 2147483648LL}, {"y", 0}})), outer + "invalid value: integer `2147483648`, expected i32");
+  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", 10.5}, {"y", 0}})),
+            outer + "invalid type: floating point `10.5`, expected i32");
+  EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", 2147483648LL}, {"y", 0}})),
+            outer + "invalid value: integer `2147483648`, expected i32");
   EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"x", -2147483648LL}, {"y", 0}})), "resolved: null");
   EXPECT_EQ(settled_invoke(page(), "tile_move", id_args(id, {{"y", 0}})),
             outer + "command tile_move missing required key x");
   EXPECT_EQ(settled_invoke(page(), "tile_seek", id_args(id, {{"sec", 5}})), "resolved: null");
   EXPECT_EQ(settled_invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 150.5}})),
-            "rejected: invalid args `zoomPercent` for command `tile_set_zoom`: invalid type: floating point `150.5`, expected i32");
+            "rejected: invalid args `zoomPercent` for command `tile_set_zoom`: invalid type: floating point `150.5`, "
+            "expected i32");
 }
 
 TEST_F(Tiles, RejectionTextsArriveWholeAndLoneSurrogatesMeetTheCommandsOwnRules) {
@@ -370,7 +392,8 @@ TEST_F(Tiles, PlaybackWritesThePlayer) {
   EXPECT_EQ(settled_invoke(page(), "tile_toggle_playback", id_args(id)), "resolved: false");
   EXPECT_EQ(settled_invoke(page(), "tile_play", id_args(id)), "resolved: null");
   EXPECT_FALSE(with_player(id, [](Tile& t) { return *mpv_get_flag(t.mpv, "pause"); }));
-  for (auto [volume, written] : std::vector<std::pair<double, std::int64_t>>{{0.999, 99}, {2, 100}, {-1, 0}, {0.29, 28}}) {
+  for (auto [volume, written] :
+       std::vector<std::pair<double, std::int64_t>>{{0.999, 99}, {2, 100}, {-1, 0}, {0.29, 28}}) {
     EXPECT_EQ(settled_invoke(page(), "tile_set_volume", id_args(id, {{"volume", volume}})), "resolved: null");
     EXPECT_EQ(with_player(id, [](Tile& t) { return *mpv_get_int64(t.mpv, "volume"); }), written) << volume;
   }
@@ -400,10 +423,12 @@ TEST_F(Tiles, AbLoopRules) {
 
 TEST_F(Tiles, ZoomAndPanStayWithinTheLimit) {
   const std::string id = create_id("video_audio.mp4");
-  EXPECT_EQ(settled_invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", 0.2}, {"dy", 0.2}})), R"(resolved: {"pan_x":0,"pan_y":0})");
+  EXPECT_EQ(settled_invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", 0.2}, {"dy", 0.2}})),
+            R"(resolved: {"pan_x":0,"pan_y":0})");
   EXPECT_EQ(settled_invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 500}})), "resolved: null");
   EXPECT_EQ(settled_invoke(page(), "tile_set_pan", id_args(id, {{"panX", 1}, {"panY", -1}})), "resolved: null");
-  EXPECT_EQ(settled_invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", 0}, {"dy", 0}})), R"(resolved: {"pan_x":0.4,"pan_y":-0.4})");
+  EXPECT_EQ(settled_invoke(page(), "tile_nudge_pan", id_args(id, {{"dx", 0}, {"dy", 0}})),
+            R"(resolved: {"pan_x":0.4,"pan_y":-0.4})");
   EXPECT_EQ(settled_invoke(page(), "tile_set_zoom", id_args(id, {{"zoomPercent", 200}})), "resolved: null");
   EXPECT_TRUE(with_player(id, [](Tile& t) { return t.pan_x == 0.25 && t.pan_y == -0.25; }));
   // libmpv keeps the pan in single precision.
@@ -433,12 +458,14 @@ TEST_F(Tiles, TimePosArrivesForEveryTileInMapOrder) {
   const std::string a = create_id("video_audio.mp4");
   const std::string b = create_id("video_only.mkv");
   const auto start = std::chrono::steady_clock::now();
-  js(page(), "window.__tp = []; window.__tpOff = await window.__VEXA__.listen('mpv:time-pos', "
-             "(e) => window.__tp.push(e.payload)); return null;");
+  js(page(),
+     "window.__tp = []; window.__tpOff = await window.__VEXA__.listen('mpv:time-pos', "
+     "(e) => window.__tp.push(e.payload)); return null;");
   // Until each tile has told of itself ten times, however slowly the machine runs.
   ASSERT_TRUE(wait_until([&] {
-    return js(page(), "const n = {}; for (const s of window.__tp) n[s.id] = (n[s.id] ?? 0) + 1;"
-                      " const c = Object.values(n); return c.length === 2 && c.every((k) => k >= 10);") == true;
+    return js(page(),
+              "const n = {}; for (const s of window.__tp) n[s.id] = (n[s.id] ?? 0) + 1;"
+              " const c = Object.values(n); return c.length === 2 && c.every((k) => k >= 10);") == true;
   }));
   // Written by the page itself, so the keys keep the order they arrived in.
   json got = json::parse(js(page(), "await window.__tpOff(); return JSON.stringify(window.__tp);").get<std::string>());
@@ -516,9 +543,10 @@ TEST(AsyncCommands, StalledNoticeFetchesHoldBackNeitherTheDialogNorTheOverlay) {
 
   EXPECT_EQ(pick_and_cancel(page()), "resolved: null");
   // "main" exists: the call only closes the launcher.
-  js(page(), "window.__multi = null; window.__VEXA__.invoke('launch_multi').then("
-             "(v) => { window.__multi = 'resolved: ' + JSON.stringify(v); }, (e) => { window.__multi = 'rejected: ' + e; });"
-             " return null;");
+  js(page(),
+     "window.__multi = null; window.__VEXA__.invoke('launch_multi').then("
+     "(v) => { window.__multi = 'resolved: ' + JSON.stringify(v); }, (e) => { window.__multi = 'rejected: ' + e; });"
+     " return null;");
   EXPECT_TRUE(wait_until([] { return js(page(), "return window.__multi;") == "resolved: null"; }));
   EXPECT_TRUE(wait_until([] { return !harness->launcher.is_alive(); }));
   EXPECT_TRUE(wait_until([&] { return server.connections() == kStalled; })) << server.connections();
@@ -580,18 +608,20 @@ TEST(LeavingTheApplication, ExitAppDestroysTheTilesAndEndsWithZero) {
 template <class Driver>
 int run_application(Driver driver) {
   int result = 1;
-  auto status = test_support::run_driven_app(
-      {.invoke_handler = test_handler, .exit_status = std::nullopt}, [&driver, &result](App a) {
-        auto launcher = a.get_window("launcher");
-        auto main = a.build_window(a.context().windows[1]);
-        if (launcher && main) {
-          if (!test_support::wait_for_page(*launcher)) ADD_FAILURE() << "page of launcher never loaded";
-          if (!test_support::wait_for_page(*main)) ADD_FAILURE() << "page of main never loaded";
-          Harness h{a, *launcher, *main, nullptr};
-          result = driver(h);
-        }
-        (void)platform::post_exit_request(result == 0 ? 0 : 100 + result);
-      });
+  auto status = test_support::run_driven_app({.invoke_handler = test_handler, .exit_status = std::nullopt},
+                                             [&driver, &result](App a) {
+                                               auto launcher = a.get_window("launcher");
+                                               auto main = a.build_window(a.context().windows[1]);
+                                               if (launcher && main) {
+                                                 if (!test_support::wait_for_page(*launcher))
+                                                   ADD_FAILURE() << "page of launcher never loaded";
+                                                 if (!test_support::wait_for_page(*main))
+                                                   ADD_FAILURE() << "page of main never loaded";
+                                                 Harness h{a, *launcher, *main, nullptr};
+                                                 result = driver(h);
+                                               }
+                                               (void)platform::post_exit_request(result == 0 ? 0 : 100 + result);
+                                             });
   return status ? *status : 90;
 }
 

@@ -23,7 +23,7 @@ using platform::App;
 using test_support::page_script;
 using test_support::wait_until;
 
-void scenario(App app, std::atomic<bool> &finished) {
+void scenario(App app, std::atomic<bool>& finished) {
   test_support::XConnection x;
   ASSERT_TRUE(x.get());
   auto launcher = app.get_window("launcher");
@@ -37,7 +37,8 @@ void scenario(App app, std::atomic<bool> &finished) {
   auto hidden = [&] { return main->is_visible() == false && x.attributes(*xid).map_state == IsUnmapped; };
 
   // The overlay page has mounted (it asks for the focus then); and once more.
-  ASSERT_TRUE(wait_until([&] { return page_script(*main, "return !!document.querySelector('.overlay-root');") == true; }));
+  ASSERT_TRUE(
+      wait_until([&] { return page_script(*main, "return !!document.querySelector('.overlay-root');") == true; }));
   EXPECT_EQ(page_script(*main, "await window.__VEXA__.window.setFocus(); return 'asked';"), "asked");
   EXPECT_EQ(test_support::settled_invoke(*main, "plugin:window|set_focus"), "resolved: null");
   // A focus request that had mapped the window would show it by now; the
@@ -56,8 +57,8 @@ void scenario(App app, std::atomic<bool> &finished) {
 
 TEST(HiddenMain, AFocusRequestNeverShowsAHiddenWindow) {
   std::atomic<bool> finished = false;
-  auto status = test_support::run_driven_app({.invoke_handler = invoke_handler},
-                                             [&finished](App a) { scenario(a, finished); });
+  auto status =
+      test_support::run_driven_app({.invoke_handler = invoke_handler}, [&finished](App a) { scenario(a, finished); });
   ASSERT_TRUE(status) << status.error();
   EXPECT_TRUE(finished);
 }

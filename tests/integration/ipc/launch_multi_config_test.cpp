@@ -18,7 +18,7 @@ namespace {
 using platform::App;
 using platform::Window;
 
-void scenario(App app, std::atomic<bool> &finished) {
+void scenario(App app, std::atomic<bool>& finished) {
   auto launcher = app.get_window("launcher");
   ASSERT_TRUE(launcher);
   ASSERT_TRUE(test_support::wait_for_page(*launcher));

@@ -22,9 +22,7 @@ inline MpvPlayer headless_player() {
   return std::move(*player);
 }
 
-inline std::string fixture(const std::string& name) {
-  return std::string(VEXA_FIXTURES_DIR) + "/" + name;
-}
+inline std::string fixture(const std::string& name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
 
 // Loads `path` and waits for libmpv's verdict: true once the file is loaded,
 // false when loading ended in an error.

@@ -48,11 +48,7 @@ TEST(MpvMedia, SeekIsClampedIntoTheFile) {
     double low, high;  // where time-pos may land (frame steps, end of file)
   };
   const Case cases[] = {
-      {-5.0, 0.0, 0.0},
-      {4.0, 3.95, 4.05},
-      {-0.0, 0.0, 0.0},
-      {120.0, 9.0, 10.0},
-      {std::nan(""), 0.0, 0.0},
+      {-5.0, 0.0, 0.0}, {4.0, 3.95, 4.05}, {-0.0, 0.0, 0.0}, {120.0, 9.0, 10.0}, {std::nan(""), 0.0, 0.0},
   };
   MpvPlayer player = headless_player();
   ASSERT_TRUE(mpv_set_flag(player, "pause", true));

@@ -5,9 +5,7 @@
 namespace vexa {
 namespace {
 
-bool is_raw(const LibmpvError& error) {
-  return std::holds_alternative<LibmpvError::Raw>(error.kind);
-}
+bool is_raw(const LibmpvError& error) { return std::holds_alternative<LibmpvError::Raw>(error.kind); }
 
 TEST(MpvPlayerPrimitives, FailedSettingEndsCreation) {
   auto unknown = create_player({{"vo", std::string("null")}, {"no-such-option", std::string("1")}});
@@ -105,7 +103,9 @@ TEST(MpvPlayerPrimitives, FailuresAreLibmpvErrors) {
   EXPECT_TRUE(is_raw(mpv_command_text(player, "no-such-command").error()));
 
   // libmpv hands back what it was given; a text that is not UTF-8 is refused.
-  ASSERT_TRUE(mpv_set_string(player, "title", "a\xFF" "b"));
+  ASSERT_TRUE(mpv_set_string(player, "title",
+                             "a\xFF"
+                             "b"));
   EXPECT_EQ(mpv_get_string(player, "title").error().text(), "InvalidUtf8");
 }
 

@@ -18,14 +18,10 @@ TEST(MpvTileOps, ViewTransformReadsBack) {
     double zoom;
   };
   const Case cases[] = {
-      {450, 150, 0.25, -0.5, 90, std::log2(1.5)},
-      {-90, 100, 0.1, 0.0, 270, 0.0},
-      {359.5, 200, -0.125, 1e-7, 0, 1.0},
-      {359.6, 50, 0, 0, 0, -1.0},
-      {-0.2, 0, 0, 0, 0, std::log2(0.01)},
-      {44.5, -30, 0, 0, 45, std::log2(0.01)},
-      {std::nan(""), 500, 0, 0, 0, std::log2(5.0)},
-      {INFINITY, 20, 0, 0, 0, std::log2(0.2)},
+      {450, 150, 0.25, -0.5, 90, std::log2(1.5)},   {-90, 100, 0.1, 0.0, 270, 0.0},
+      {359.5, 200, -0.125, 1e-7, 0, 1.0},           {359.6, 50, 0, 0, 0, -1.0},
+      {-0.2, 0, 0, 0, 0, std::log2(0.01)},          {44.5, -30, 0, 0, 45, std::log2(0.01)},
+      {std::nan(""), 500, 0, 0, 0, std::log2(5.0)}, {INFINITY, 20, 0, 0, 0, std::log2(0.2)},
   };
   MpvPlayer player = headless_player();
   for (const Case& c : cases) {
@@ -53,12 +49,8 @@ TEST(MpvTileOps, AbLoopWritesPerCase) {
   };
   const std::optional<double> none;
   const Case cases[] = {
-      {false, 10.0, 20.0, none, none, "5"},
-      {true, none, 20.0, none, 20.0, "5"},
-      {true, none, none, none, none, "5"},
-      {true, 10.0, 20.0, 10.0, 20.0, "inf"},
-      {true, 10.0, 10.0, 10.0, 10.0, "5"},
-      {true, 10.0, 4.0, 10.0, 4.0, "5"},
+      {false, 10.0, 20.0, none, none, "5"},  {true, none, 20.0, none, 20.0, "5"}, {true, none, none, none, none, "5"},
+      {true, 10.0, 20.0, 10.0, 20.0, "inf"}, {true, 10.0, 10.0, 10.0, 10.0, "5"}, {true, 10.0, 4.0, 10.0, 4.0, "5"},
       {true, 10.0, none, 10.0, none, "5"},
   };
   MpvPlayer player = headless_player();

@@ -31,9 +31,7 @@ using test_support::wait_until;
 
 using test_support::js;
 
-json seen(platform::Window w) {
-  return js(w, "const s = window.__seen; window.__seen = []; return s;");
-}
+json seen(platform::Window w) { return js(w, "const s = window.__seen; window.__seen = []; return s;"); }
 
 void scenario(platform::App app, platform::Window overlay) {
   ASSERT_TRUE(test_support::wait_for_page(overlay));
@@ -41,7 +39,8 @@ void scenario(platform::App app, platform::Window overlay) {
     window.__seen = [];
     for (const name of ['overlay:file-drop', 'overlay:drag-hint'])
       await window.__VEXA__.listen(name, (e) => window.__seen.push([e.event, e.payload]));
-    return true;)"), json(true));
+    return true;)"),
+            json(true));
   char pattern[] = "/tmp/vexa-drop-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
@@ -58,18 +57,16 @@ void scenario(platform::App app, platform::Window overlay) {
   fire(platform::DragEnter{{dir + "/a.mp4"}, {30, 60}});
   EXPECT_TRUE(state->drag_active.load());
   fire(platform::DragOver{{40, 60}});
-  fire(platform::DragDrop{{dir + "/a.mp4", dir + "/missing.mp4", dir + "/folder", std::string("bad\xff"),
-                           dir + "/c é.mkv"},
-                          {300, 150}});
+  fire(platform::DragDrop{
+      {dir + "/a.mp4", dir + "/missing.mp4", dir + "/folder", std::string("bad\xff"), dir + "/c é.mkv"}, {300, 150}});
   EXPECT_FALSE(state->drag_active.load());
   json expected = json::array();
   expected.push_back({"overlay:drag-hint", "ここにドロップ"});
   expected.push_back({"overlay:drag-hint", "ここにドロップ"});
   expected.push_back({"overlay:drag-hint", nullptr});
-  expected.push_back({"overlay:file-drop",
-                      {{"paths", {dir + "/a.mp4", dir + "/folder", dir + "/c é.mkv"}},
-                       {"x", 300 / scale},
-                       {"y", 150 / scale}}});
+  expected.push_back(
+      {"overlay:file-drop",
+       {{"paths", {dir + "/a.mp4", dir + "/folder", dir + "/c é.mkv"}}, {"x", 300 / scale}, {"y", 150 / scale}}});
   EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__seen.length;") == json(4); }));
   EXPECT_EQ(seen(overlay), expected);
 

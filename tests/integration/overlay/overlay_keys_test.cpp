@@ -64,7 +64,8 @@ class StderrPipe {
   // Everything written so far.
   const std::string& read() {
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fds_[0], buffer, sizeof buffer)) > 0;) text_.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fds_[0], buffer, sizeof buffer)) > 0;)
+      text_.append(buffer, static_cast<std::size_t>(n));
     return text_;
   }
 
@@ -155,8 +156,9 @@ void scenario(platform::App app, platform::Window overlay, unsigned long overlay
   EXPECT_TRUE(wait_until([&] { return !state->passthrough_enabled.load(); }));
   xdotool("key F8");
   EXPECT_TRUE(wait_until([&] { return state->passthrough_enabled.load(); }));
-  EXPECT_TRUE(wait_until([&] { return js(overlay, "return window.__seen;") == json::array({true, false, true}); }))
-      << js(overlay, "return window.__seen;");
+  EXPECT_TRUE(wait_until([&] {
+    return js(overlay, "return window.__seen;") == json::array({true, false, true});
+  })) << js(overlay, "return window.__seen;");
 
   // Click-through on, another application focused: ESC ends the application.
   XCloseDisplay(dpy);
@@ -181,8 +183,8 @@ TEST(OverlayKeys, HookHotKeysAndEmergencyStop) {
     return {};
   };
   std::atomic<bool> reached_end = false;
-  auto status = test_support::run_driven_app(
-      std::move(how), [&](platform::App a) { scenario(a, *overlay, overlay_id, reached_end); });
+  auto status = test_support::run_driven_app(std::move(how),
+                                             [&](platform::App a) { scenario(a, *overlay, overlay_id, reached_end); });
   ASSERT_TRUE(status) << status.error();
   EXPECT_TRUE(reached_end);
   EXPECT_EQ(*status, 0);

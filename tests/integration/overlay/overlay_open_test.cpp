@@ -48,11 +48,9 @@ using test_support::js;
 
 // Starts launch_multi from a page without waiting: the launcher's page goes
 // with its window before the answer could arrive.
-void start_launch_multi(Window page) {
-  js(page, "window.__VEXA__.invoke('launch_multi'); return null;");
-}
+void start_launch_multi(Window page) { js(page, "window.__VEXA__.invoke('launch_multi'); return null;"); }
 
-std::string fixture(const std::string &name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
+std::string fixture(const std::string& name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
 
 int channel(unsigned long pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
 
@@ -69,7 +67,7 @@ bool is_blend(unsigned long seen, unsigned long over, double alpha, unsigned lon
 constexpr int kTileAX = 20, kTileAY = 20, kTileAW = 640, kTileAH = 400;
 constexpr int kControlStrip = 36;
 
-void scenario(App app, double scale, std::atomic<bool> &finished) {
+void scenario(App app, double scale, std::atomic<bool>& finished) {
   test_support::XConnection x;
   ASSERT_TRUE(x.get());
   const int screen_w = DisplayWidth(x.get(), DefaultScreen(x.get()));
@@ -144,16 +142,16 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
 
   // Tiles on the real overlay: their surfaces beneath the page's windows,
   // the active one highest among them.
-  auto create = [&](const std::string &id, const std::string &file, int rx, int ry, int rw, int rh) {
+  auto create = [&](const std::string& id, const std::string& file, int rx, int ry, int rw, int rh) {
     return on_main_thread([&] { return create_tile(*manager, id, fixture(file), rx, ry, rw, rh); });
   };
   auto a = create("tile-a", "video_only.mkv", kTileAX, kTileAY, kTileAW, kTileAH);
   ASSERT_TRUE(a) << a.error().text();
   auto b = create("tile-b", "video_audio.mp4", logical_w - 200, logical_h - 240, 180, 150);
   ASSERT_TRUE(b) << b.error().text();
-  auto surface_of = [&](const std::string &id) -> ::Window {
+  auto surface_of = [&](const std::string& id) -> ::Window {
     auto tiles = manager->tile_map.lock();
-    Tile *tile = find_tile(*tiles, id);
+    Tile* tile = find_tile(*tiles, id);
     return tile ? tile->surface.id() : 0;
   };
   const ::Window surface_a = surface_of("tile-a"), surface_b = surface_of("tile-b");
@@ -185,7 +183,9 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
   js(*main, R"(window.__times = new Set();
     await window.__VEXA__.listen('mpv:time-pos', (e) => window.__times.add(e.payload.id));
     return null;)");
-  EXPECT_TRUE(wait_until([&] { return js(*main, "return [...window.__times].sort();") == json({"tile-a", "tile-b"}); }));
+  EXPECT_TRUE(wait_until([&] {
+    return js(*main, "return [...window.__times].sort();") == json({"tile-a", "tile-b"});
+  }));
 
   ASSERT_TRUE(on_main_thread([&] { return activate_tile(*manager, "tile-a"); }));
   expect_stacking(surface_a);
@@ -200,15 +200,18 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
     const int sw = static_cast<int>(200 * scale), sh = static_cast<int>(50 * scale);
     // The page knows nothing of tiles made natively and shows its empty-overlay
     // backdrop: hide it, so that only the two test elements are drawn.
-    js(*main, "document.getElementById('app').style.visibility = 'hidden';"
-              "const add = (css) => { const e = document.createElement('div'); e.style.cssText = "
-              "'position:fixed;z-index:2147483647;pointer-events:none;' + css; document.body.appendChild(e); };"
-              "add('left:" + std::to_string(kTileAX) + "px;top:" + std::to_string(kTileAY) + "px;width:" +
-              std::to_string(kTileAW) + "px;height:" + std::to_string(kTileAH - kControlStrip) +
-              "px;background:rgba(255,0,0,0.5)');"
-              "add('left:" + std::to_string(kTileAX) + "px;top:" + std::to_string(logical_h - 80) +
-              "px;width:200px;height:50px;background:rgba(0,0,255,0.5)');"
-              "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return null;");
+    js(*main,
+       "document.getElementById('app').style.visibility = 'hidden';"
+       "const add = (css) => { const e = document.createElement('div'); e.style.cssText = "
+       "'position:fixed;z-index:2147483647;pointer-events:none;' + css; document.body.appendChild(e); };"
+       "add('left:" +
+           std::to_string(kTileAX) + "px;top:" + std::to_string(kTileAY) + "px;width:" + std::to_string(kTileAW) +
+           "px;height:" + std::to_string(kTileAH - kControlStrip) +
+           "px;background:rgba(255,0,0,0.5)');"
+           "add('left:" +
+           std::to_string(kTileAX) + "px;top:" + std::to_string(logical_h - 80) +
+           "px;width:200px;height:50px;background:rgba(0,0,255,0.5)');"
+           "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return null;");
     const ::Window root = DefaultRootWindow(x.get());
     // The page's element is drawn: reddish over the video.
     EXPECT_TRUE(wait_until([&] {
@@ -219,9 +222,8 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
     // later update: the baseline is taken once it is there.
     EXPECT_TRUE(wait_until([&] {
       Pixels p = x.grab(root, sx, sy, sw, sh);
-      return !p.values.empty() && std::ranges::all_of(p.values, [](unsigned long v) {
-        return channel(v, 0) >= channel(v, 16) + 64;
-      });
+      return !p.values.empty() &&
+             std::ranges::all_of(p.values, [](unsigned long v) { return channel(v, 0) >= channel(v, 16) + 64; });
     }));
     Pixels first = x.grab(root, ax, ay, aw, ah);
     Pixels still_first = x.grab(root, sx, sy, sw, sh);
@@ -252,7 +254,8 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
           if (!is_blend(screen.at(xx, yy), 0xFF0000, 0.5, video.at(xx, yy), 6)) {
             if (++mismatches < 6) {
               char text[96];
-              std::snprintf(text, sizeof text, " (%d,%d) screen %06lx video %06lx;", xx, yy, screen.at(xx, yy), video.at(xx, yy));
+              std::snprintf(text, sizeof text, " (%d,%d) screen %06lx video %06lx;", xx, yy, screen.at(xx, yy),
+                            video.at(xx, yy));
               sample += text;
             }
           }
@@ -301,7 +304,7 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
     EXPECT_EQ(reopened->is_visible(), true);
     EXPECT_NE(reopened->native_handle(), xid);
     EXPECT_EQ(app_overlay(app)->tiles(), manager);
-    auto *first = dynamic_cast<FrameworkOverlayWindow *>(app_overlay(app)->opened()->window.get());
+    auto* first = dynamic_cast<FrameworkOverlayWindow*>(app_overlay(app)->opened()->window.get());
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->window().is_alive());  // the first overlay, not the open one
   }
@@ -309,7 +312,7 @@ void scenario(App app, double scale, std::atomic<bool> &finished) {
 }
 
 TEST(OverlayOpen, LauncherOpensTheOverlayWithTilesBeneathItsPage) {
-  const char *gdk_scale = std::getenv("GDK_SCALE");
+  const char* gdk_scale = std::getenv("GDK_SCALE");
   const double scale = gdk_scale ? std::atof(gdk_scale) : 1.0;
   std::atomic<bool> finished = false;
   auto status = test_support::run_driven_app({.invoke_handler = invoke_handler},

@@ -37,7 +37,7 @@ using test_support::wait_until;
 constexpr double kLength = 600;  // seconds of long_video.mkv
 
 // `key` `count` times, 4 ms apart.
-std::string presses(const std::string &key, int count) {
+std::string presses(const std::string& key, int count) {
   std::string args = "key --delay 4";
   for (int i = 0; i < count; ++i) args += " " + key;
   return args;
@@ -61,39 +61,42 @@ void scenario(App app) {
   const std::string file = std::string(VEXA_FIXTURES_DIR) + "/long_video.mkv";
   on_main_thread([&] { on_overlay_drag_drop(*app_overlay(app), *main, platform::DragDrop{{file}, {400, 300}}); });
   std::string id;
-  ASSERT_TRUE(wait_until([&] {
-    id = active_tile_id(*manager).value_or("");
-    auto tiles = manager->tile_map.lock();
-    Tile *tile = find_tile(*tiles, id);
-    return tile && media_duration(tile->mpv) > kLength - 1 && tile_position(tile->mpv) > 0;
-  }, kLong));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        id = active_tile_id(*manager).value_or("");
+        auto tiles = manager->tile_map.lock();
+        Tile* tile = find_tile(*tiles, id);
+        return tile && media_duration(tile->mpv) > kLength - 1 && tile_position(tile->mpv) > 0;
+      },
+      kLong));
   auto reading = [&] {
     auto tiles = manager->tile_map.lock();
-    Tile *tile = find_tile(*tiles, id);
+    Tile* tile = find_tile(*tiles, id);
     return tile ? std::pair{tile_position(tile->mpv), is_playing(tile->mpv)} : std::pair{-1.0, false};
   };
   auto position = [&] { return reading().first; };
-  auto reaches = [&](double target) {
-    return wait_until([&] { return std::abs(position() - target) < 0.05; }, kLong);
-  };
+  auto reaches = [&](double target) { return wait_until([&] { return std::abs(position() - target) < 0.05; }, kLong); };
 
   // Space pauses it (the hook's key); the position then holds still.
   XSetInputFocus(x.get(), overlay, RevertToParent, CurrentTime);
   XSync(x.get(), False);
   // The keys that pass the hook reach the page once its document has the focus.
-  ASSERT_TRUE(wait_until([&] { return test_support::page_script(*main, "return document.hasFocus();") == true; }, kLong));
+  ASSERT_TRUE(
+      wait_until([&] { return test_support::page_script(*main, "return document.hasFocus();") == true; }, kLong));
   ASSERT_TRUE(xdotool("key space"));
   double start = -1;
-  ASSERT_TRUE(wait_until([&] {
-    auto [now, playing] = reading();
-    const bool still = !playing && now == start;
-    start = now;
-    return still;
-  }, kLong));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        auto [now, playing] = reading();
+        const bool still = !playing && now == start;
+        start = now;
+        return still;
+      },
+      kLong));
 
   // Each quick press counts, and the keypad's arrows are the arrows.
   const struct {
-    const char *what;
+    const char* what;
     std::string keys;
     double expected;  // position after the keys
   } steps[] = {
@@ -103,22 +106,26 @@ void scenario(App app) {
       // With Num Lock on the keypad's arrow types a digit, and seeks nothing.
       {"keypad 6, then Left", "key Num_Lock KP_Right Num_Lock Left", start + 130},
   };
-  for (const auto &step : steps) {
+  for (const auto& step : steps) {
     ASSERT_TRUE(xdotool(step.keys)) << step.what;
     EXPECT_TRUE(reaches(step.expected)) << step.what << ": at " << position() << ", not " << step.expected;
   }
   const json typed = json::array({"NumLock", "6", "NumLock"});
   json keys;
-  EXPECT_TRUE(wait_until([&] { return (keys = test_support::page_script(*main, "return window.__keys;")) == typed; }, kLong))
+  EXPECT_TRUE(
+      wait_until([&] { return (keys = test_support::page_script(*main, "return window.__keys;")) == typed; }, kLong))
       << keys;
 
   // The hook answers late (it waits for the active tile's lock): Left
   // passes to the page, which seeks 10 s back itself from the position it
   // knows; the hook's verdict, when it comes, acts no more. Right, answered
   // in time, seeks after it.
-  ASSERT_TRUE(wait_until([&] {
-    return std::abs(test_support::page_script(*main, "return window.__position;").get<double>() - start - 130) < 0.05;
-  }, kLong));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        return std::abs(test_support::page_script(*main, "return window.__position;").get<double>() - start - 130) <
+               0.05;
+      },
+      kLong));
   {
     auto held = manager->active_id.lock();
     ASSERT_TRUE(xdotool("key Left"));
@@ -128,7 +135,8 @@ void scenario(App app) {
   EXPECT_TRUE(reaches(start + 130)) << position();
   json late = typed;
   late.push_back("ArrowLeft");
-  EXPECT_TRUE(wait_until([&] { return (keys = test_support::page_script(*main, "return window.__keys;")) == late; }, kLong))
+  EXPECT_TRUE(
+      wait_until([&] { return (keys = test_support::page_script(*main, "return window.__keys;")) == late; }, kLong))
       << keys;
 
   // Quick presses past either end stop there: the start, the last frame.

@@ -38,16 +38,16 @@ using test_support::on_main_thread;
 using test_support::wait_until;
 using test_support::XConnection;
 
-std::string fixture(const std::string &name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
+std::string fixture(const std::string& name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
 
-std::vector<::Window> tile_surfaces(const XConnection &x, ::Window overlay) {
+std::vector<::Window> tile_surfaces(const XConnection& x, ::Window overlay) {
   std::vector<::Window> out;
   for (::Window w : x.children_top_first(overlay))
     if (x.has_class(w, "VexaPlayerQZVChildSurface")) out.push_back(w);
   return out;
 }
 
-void scenario(App app, std::atomic<bool> &reached_end) {
+void scenario(App app, std::atomic<bool>& reached_end) {
   XConnection x;
   ASSERT_TRUE(x.get());
   auto main = test_support::open_overlay(app, kLong);
@@ -65,7 +65,7 @@ void scenario(App app, std::atomic<bool> &reached_end) {
   constexpr int kTiles = 6;
   for (int i = 0; i < kTiles; ++i) {
     const std::string id = "tile-" + std::to_string(i);
-    const char *file = i % 2 ? "video_audio.mp4" : "video_only.mkv";
+    const char* file = i % 2 ? "video_audio.mp4" : "video_only.mkv";
     auto created = on_main_thread(
         [&] { return create_tile(*manager, id, fixture(file), 20 + 600 * (i % 3), 20 + 500 * (i / 3), 480, 300); });
     ASSERT_TRUE(created) << created.error().text();
@@ -80,9 +80,9 @@ void scenario(App app, std::atomic<bool> &reached_end) {
   auto players = [&] {
     std::string text;
     auto tiles = manager->tile_map.lock();
-    for (auto &[id, tile] : *tiles) {
+    for (auto& [id, tile] : *tiles) {
       text += "\n" + id + ":";
-      for (const char *name : {"time-pos", "core-idle", "pause", "current-ao", "audio-codec-name", "eof-reached"})
+      for (const char* name : {"time-pos", "core-idle", "pause", "current-ao", "audio-codec-name", "eof-reached"})
         text += std::string(" ") + name + "=" + mpv_get_string(tile->mpv, name).value_or("-");
     }
     return text;
@@ -103,9 +103,10 @@ void scenario(App app, std::atomic<bool> &reached_end) {
   XSelectInput(x.get(), overlay, StructureNotifyMask | SubstructureNotifyMask);
   ASSERT_TRUE(passthrough_overlay_test::enter_passthrough_mode(*state, x, overlay));
   // The same surfaces, whatever their stacking after the mode change.
-  ASSERT_EQ(std::set(surfaces.begin(), surfaces.end()),
-            [&] { auto now = tile_surfaces(x, overlay); return std::set(now.begin(), now.end()); }())
-      << "click-through keeps the tiles";
+  ASSERT_EQ(std::set(surfaces.begin(), surfaces.end()), [&] {
+    auto now = tile_surfaces(x, overlay);
+    return std::set(now.begin(), now.end());
+  }()) << "click-through keeps the tiles";
 
   reached_end = true;
   const auto pressed = std::chrono::steady_clock::now();
@@ -118,26 +119,29 @@ void scenario(App app, std::atomic<bool> &reached_end) {
   std::set<::Window> unmapped, destroyed;
   bool released_before_unmapped = false;
   std::optional<std::chrono::steady_clock::duration> overlay_went_first;
-  EXPECT_TRUE(wait_until([&] {
-    XSync(x.get(), False);
-    while (XPending(x.get())) {
-      XEvent e;
-      XNextEvent(x.get(), &e);
-      const bool of_surface = std::ranges::count(surfaces, e.xany.window) > 0;
-      if (e.type == UnmapNotify && e.xunmap.event == overlay && std::ranges::count(surfaces, e.xunmap.window))
-        unmapped.insert(e.xunmap.window);
-      if (e.type == DestroyNotify && (of_surface || std::ranges::count(surfaces, e.xdestroywindow.window)) &&
-          unmapped.size() < surfaces.size())
-        released_before_unmapped = true;
-      if (e.type == DestroyNotify && std::ranges::count(surfaces, e.xdestroywindow.window))
-        destroyed.insert(e.xdestroywindow.window);
-      const bool overlay_going = (e.type == UnmapNotify && e.xunmap.window == overlay) ||
-                                 (e.type == DestroyNotify && e.xdestroywindow.window == overlay);
-      if (overlay_going && destroyed.size() < surfaces.size() && !overlay_went_first)
-        overlay_went_first = std::chrono::steady_clock::now() - pressed;
-    }
-    return destroyed.size() == surfaces.size() && platform::event_loop_gone();
-  }, kLong)) << destroyed.size() << " of the tile surfaces destroyed";
+  EXPECT_TRUE(wait_until(
+      [&] {
+        XSync(x.get(), False);
+        while (XPending(x.get())) {
+          XEvent e;
+          XNextEvent(x.get(), &e);
+          const bool of_surface = std::ranges::count(surfaces, e.xany.window) > 0;
+          if (e.type == UnmapNotify && e.xunmap.event == overlay && std::ranges::count(surfaces, e.xunmap.window))
+            unmapped.insert(e.xunmap.window);
+          if (e.type == DestroyNotify && (of_surface || std::ranges::count(surfaces, e.xdestroywindow.window)) &&
+              unmapped.size() < surfaces.size())
+            released_before_unmapped = true;
+          if (e.type == DestroyNotify && std::ranges::count(surfaces, e.xdestroywindow.window))
+            destroyed.insert(e.xdestroywindow.window);
+          const bool overlay_going = (e.type == UnmapNotify && e.xunmap.window == overlay) ||
+                                     (e.type == DestroyNotify && e.xdestroywindow.window == overlay);
+          if (overlay_going && destroyed.size() < surfaces.size() && !overlay_went_first)
+            overlay_went_first = std::chrono::steady_clock::now() - pressed;
+        }
+        return destroyed.size() == surfaces.size() && platform::event_loop_gone();
+      },
+      kLong))
+      << destroyed.size() << " of the tile surfaces destroyed";
   EXPECT_TRUE(manager->tile_map.lock()->empty());
   EXPECT_TRUE(manager->z_order.lock()->empty());
   EXPECT_EQ(unmapped.size(), surfaces.size());
@@ -145,7 +149,8 @@ void scenario(App app, std::atomic<bool> &reached_end) {
   // A player still letting go after the leaving's limit keeps its hidden
   // surface until the process ends; only then may the overlay go first.
   if (overlay_went_first)
-    EXPECT_GE(*overlay_went_first, kLeavingReleaseLimit) << "the overlay went before its tiles without waiting for them";
+    EXPECT_GE(*overlay_went_first, kLeavingReleaseLimit)
+        << "the overlay went before its tiles without waiting for them";
 }
 
 TEST(PassthroughEmergencyStop, EscEndsTheApplicationAfterDestroyingTheTiles) {

@@ -14,9 +14,9 @@ namespace {
 
 using testing::exists;
 using testing::input_transparent;
-using testing::shown_surface;
 using testing::overlay;
 using testing::set_opening_surfaces;
+using testing::shown_surface;
 using testing::test_display;
 using testing::the_overlay;
 
@@ -118,7 +118,7 @@ TEST_F(Layering, RefreshWithClickThroughOnLeavesInputAlone) {
 TEST_F(Layering, RefreshWithClickThroughOffRestoresInputEverywhere) {
   ASSERT_TRUE(apply_passthrough_to_surfaces(the_overlay(), true));  // the surfaces and the overlay let input through
   the_overlay().passthrough_enabled = false;
-    (void)x11::lower_then_raise(test_display(), {}, ids());
+  (void)x11::lower_then_raise(test_display(), {}, ids());
   const int decorations = overlay().decoration_calls;
   ASSERT_TRUE(refresh_child_windows(the_overlay(), ids()));
   EXPECT_TRUE(overlay().takes_input());

@@ -24,6 +24,6 @@ using test_support::xdotool;
 
 // Presses F8 and waits until click-through is on and the overlay's toplevel
 // lets the pointer through (its input shape empty); false when it did not.
-bool enter_passthrough_mode(const Overlay &state, const test_support::XConnection &x, ::Window overlay);
+bool enter_passthrough_mode(const Overlay& state, const test_support::XConnection& x, ::Window overlay);
 
 }  // namespace vexa::passthrough_overlay_test

@@ -45,20 +45,20 @@ using platform::Window;
 using test_support::wait_until;
 using test_support::XConnection;
 
-constexpr const char *kDropHere = "ここにドロップ";
+constexpr const char* kDropHere = "ここにドロップ";
 // The drag source's window, logical px, at the screen's top left corner.
 constexpr int kSourceSize = 200;
 
 using test_support::js;
 
-std::string fixture(const std::string &name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
+std::string fixture(const std::string& name) { return std::string(VEXA_FIXTURES_DIR) + "/" + name; }
 
 // Counts, as another client sees them, what each application of the
 // click-through state does to the overlay: its input shape set, its children
 // restacked beneath and above the page. A redundant application shows too.
 class Applications {
  public:
-  Applications(const XConnection &x, ::Window overlay) : d_(x.get()) {
+  Applications(const XConnection& x, ::Window overlay) : d_(x.get()) {
     int error_base = 0;
     XShapeQueryExtension(d_, &shape_event_base_, &error_base);
     XShapeSelectInput(d_, overlay, ShapeNotifyMask);
@@ -74,14 +74,14 @@ class Applications {
       XEvent e;
       XNextEvent(d_, &e);
       const bool input_shape =
-          e.type == shape_event_base_ + ShapeNotify && reinterpret_cast<XShapeEvent &>(e).kind == ShapeInput;
+          e.type == shape_event_base_ + ShapeNotify && reinterpret_cast<XShapeEvent&>(e).kind == ShapeInput;
       if (input_shape || e.type == ConfigureNotify) ++events;
     }
     return events;
   }
 
  private:
-  Display *d_;
+  Display* d_;
   int shape_event_base_ = 0;
 };
 
@@ -105,7 +105,8 @@ void scenario(App app, double scale) {
   ASSERT_EQ(js(*main, R"(window.__seen = [];
     for (const name of ['overlay:drag-hint', 'overlay:file-drop'])
       await window.__VEXA__.listen(name, (e) => window.__seen.push([e.event, e.payload]));
-    return true;)"), json(true));
+    return true;)"),
+            json(true));
   auto seen = [&] { return js(*main, "return window.__seen;"); };
   ASSERT_TRUE(enter_passthrough_mode(*state, x, overlay));
 
@@ -113,9 +114,9 @@ void scenario(App app, double scale) {
   // refused when the page makes the tiles.
   const std::string first = fixture("video_only.mkv"), third = fixture("スペース 入り é.mp4");
   const unsigned long source = test_support::on_main_thread([&] {
-    return test_support::show_drag_source(0, 0, kSourceSize,
-                                          {test_support::file_uri(first), test_support::file_uri(VEXA_FIXTURES_DIR),
-                                           test_support::file_uri(third)});
+    return test_support::show_drag_source(
+        0, 0, kSourceSize,
+        {test_support::file_uri(first), test_support::file_uri(VEXA_FIXTURES_DIR), test_support::file_uri(third)});
   });
   ASSERT_NE(source, 0u);
   ASSERT_TRUE(wait_until([&] { return x.attributes(source).map_state == IsViewable; }, kLong));
@@ -130,17 +131,18 @@ void scenario(App app, double scale) {
   // logical px until `arrived` (raising `raise` first each time): the source
   // looks for a target at each motion, and the overlay takes the pointer only
   // once the watcher has posted its wish.
-  auto carry_to = [&](double lx, double ly, const std::function<bool()> &arrived, ::Window raise = 0,
-                      int wobble = 1) {
+  auto carry_to = [&](double lx, double ly, const std::function<bool()>& arrived, ::Window raise = 0, int wobble = 1) {
     int nudge = 0;
-    return wait_until([&] {
-      if (raise) {
-        XRaiseWindow(x.get(), raise);
-        XSync(x.get(), False);
-      }
-      xdotool("mousemove " + at(scale, lx + wobble * (nudge++ % 2), ly));
-      return arrived();
-    }, kLong);
+    return wait_until(
+        [&] {
+          if (raise) {
+            XRaiseWindow(x.get(), raise);
+            XSync(x.get(), False);
+          }
+          xdotool("mousemove " + at(scale, lx + wobble * (nudge++ % 2), ly));
+          return arrived();
+        },
+        kLong);
   };
   auto drag_over_overlay = [&] {
     const json s = seen();
@@ -161,10 +163,13 @@ void scenario(App app, double scale) {
     EXPECT_GT(x.input_rectangles(overlay), 0);
     EXPECT_TRUE(xdotool("mouseup 1"));
     json s;
-    EXPECT_TRUE(wait_until([&] {
-      s = seen();
-      return !s.empty() && s.back()[0] == "overlay:file-drop";
-    }, kLong)) << s;
+    EXPECT_TRUE(wait_until(
+        [&] {
+          s = seen();
+          return !s.empty() && s.back()[0] == "overlay:file-drop";
+        },
+        kLong))
+        << s;
     ASSERT_GE(s.size(), 3u) << s;
     for (std::size_t i = 0; i + 2 < s.size(); ++i) EXPECT_EQ(s[i], json::array({"overlay:drag-hint", kDropHere})) << s;
     EXPECT_EQ(s[s.size() - 2], json::array({"overlay:drag-hint", nullptr})) << s;
@@ -173,9 +178,12 @@ void scenario(App app, double scale) {
                         std::filesystem::canonical(third).string()};
     EXPECT_EQ(s.back()[1], json({{"paths", paths}, {"x", drop_x}, {"y", drop_y}})) << s;
     // Making them tiles brings movie mode back, as every new tile does.
-    EXPECT_TRUE(wait_until([&] {
-      return manager->tile_map.lock()->size() == 2 && !state->drag_active.load() && !state->passthrough_enabled.load();
-    }, kLong));
+    EXPECT_TRUE(wait_until(
+        [&] {
+          return manager->tile_map.lock()->size() == 2 && !state->drag_active.load() &&
+                 !state->passthrough_enabled.load();
+        },
+        kLong));
     ASSERT_TRUE(enter_passthrough_mode(*state, x, overlay));
   }
 
@@ -188,15 +196,19 @@ void scenario(App app, double scale) {
     const std::size_t tiles_before = manager->tile_map.lock()->size();
     ASSERT_TRUE(press_in_source());
     EXPECT_TRUE(carry_to(250, 450, drag_over_overlay)) << seen();
-    EXPECT_TRUE(carry_to(kSourceSize / 2.0, kSourceSize / 2.0, [&] {
-      return !state->drag_active.load() && x.input_rectangles(overlay) == 0;
-    }, source)) << seen();
+    EXPECT_TRUE(carry_to(
+        kSourceSize / 2.0, kSourceSize / 2.0,
+        [&] { return !state->drag_active.load() && x.input_rectangles(overlay) == 0; }, source))
+        << seen();
     EXPECT_TRUE(carry_to(600, 400, drag_over_overlay, 0, 10)) << seen();
     EXPECT_TRUE(xdotool("mouseup 1"));
-    EXPECT_TRUE(wait_until([&] {
-      const json s = seen();
-      return !s.empty() && s.back()[0] == "overlay:file-drop";
-    }, kLong)) << seen();
+    EXPECT_TRUE(wait_until(
+        [&] {
+          const json s = seen();
+          return !s.empty() && s.back()[0] == "overlay:file-drop";
+        },
+        kLong))
+        << seen();
     EXPECT_TRUE(wait_until([&] { return manager->tile_map.lock()->size() == tiles_before + 2; }, kLong));
     ASSERT_TRUE(enter_passthrough_mode(*state, x, overlay));
   }
@@ -210,13 +222,17 @@ void scenario(App app, double scale) {
     EXPECT_TRUE(carry_to(250, 450, drag_over_overlay)) << seen();
     // The page raises the overlay whenever it focuses a tile (the new ones
     // too): the source is raised again at every nudge.
-    EXPECT_TRUE(carry_to(kSourceSize / 2.0, kSourceSize / 2.0, [&] {
-      const json s = seen();
-      return !state->drag_active.load() && x.input_rectangles(overlay) == 0 && !s.empty() &&
-             s.back() == json::array({"overlay:drag-hint", nullptr});
-    }, source)) << seen();
+    EXPECT_TRUE(carry_to(
+        kSourceSize / 2.0, kSourceSize / 2.0,
+        [&] {
+          const json s = seen();
+          return !state->drag_active.load() && x.input_rectangles(overlay) == 0 && !s.empty() &&
+                 s.back() == json::array({"overlay:drag-hint", nullptr});
+        },
+        source))
+        << seen();
     EXPECT_TRUE(xdotool("mouseup 1"));
-    for (const json &e : seen()) EXPECT_EQ(e[0], "overlay:drag-hint") << "a drag that left dropped nothing";
+    for (const json& e : seen()) EXPECT_EQ(e[0], "overlay:drag-hint") << "a drag that left dropped nothing";
   }
 
   // The cursor watcher: the close button's corner takes the pointer while it
@@ -259,10 +275,10 @@ void scenario(App app, double scale) {
 }
 
 TEST(PassthroughPointer, FileDragAndCloseCornerReachTheClickThroughOverlay) {
-  const char *gdk_scale = std::getenv("GDK_SCALE");
+  const char* gdk_scale = std::getenv("GDK_SCALE");
   const double scale = gdk_scale ? std::atof(gdk_scale) : 1.0;
-  auto status = test_support::run_driven_app({.invoke_handler = invoke_handler},
-                                             [scale](App app) { scenario(app, scale); });
+  auto status =
+      test_support::run_driven_app({.invoke_handler = invoke_handler}, [scale](App app) { scenario(app, scale); });
   ASSERT_TRUE(status) << status.error();
   EXPECT_EQ(*status, 0);
 }

@@ -30,11 +30,11 @@ using namespace std::chrono_literals;
 using test_support::js;
 
 // The rejection text of an invocation, or "resolved: <value>".
-const char *capture = R"(
+const char* capture = R"(
   const settle = (p) => p.then((v) => 'resolved: ' + JSON.stringify(v), (e) => (typeof e === 'string' ? 'rejected: ' + e : 'rejected non-string'));
 )";
 
-bool handler(App &, Invocation &call) {
+bool handler(App&, Invocation& call) {
   if (call.command == "test_echo") {
     // Raw bodies are bytes: answer them as a list of byte values.
     json body = call.body;
@@ -66,12 +66,12 @@ std::atomic<int> early_task_thread = 0;
 
 // The set-up hook runs on the main thread before the loop does; a task sent
 // from another thread then still waits for the loop.
-std::expected<void, std::string> send_before_the_loop_runs(App &) {
+std::expected<void, std::string> send_before_the_loop_runs(App&) {
   std::thread([] { (void)send_to_event_loop([] { early_task_thread = is_main_thread() ? 1 : 2; }); }).join();
   return {};
 }
 
-void scenario(App app, std::atomic<bool> &finished) {
+void scenario(App app, std::atomic<bool>& finished) {
   auto launcher = app.get_window("launcher");
   ASSERT_TRUE(launcher);
   ASSERT_TRUE(test_support::wait_for_page(*launcher));
@@ -155,14 +155,16 @@ void scenario(App app, std::atomic<bool> &finished) {
       EXPECT_EQ(r["err"], "IPC message from a foreign origin refused");
     }
     js(*launcher, "location.href = 'http://127.0.0.1:9/elsewhere'; return null;");
-    EXPECT_EQ(js(*launcher, "await new Promise((r) => setTimeout(r, 500)); return location.origin;"), "vexa://localhost");
+    EXPECT_EQ(js(*launcher, "await new Promise((r) => setTimeout(r, 500)); return location.origin;"),
+              "vexa://localhost");
   }
 
   // The grant: granted operations run, others are refused naming the operation.
   {
     EXPECT_EQ(js(*launcher, "return window.__VEXA__.window.label;"), "launcher");
-    EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.invoke('plugin:window|set_title', {title: 'x'}));"),
-              "rejected: plugin:window|set_title not allowed on window `launcher`");
+    EXPECT_EQ(
+        js(*launcher, pre + "return await settle(window.__VEXA__.invoke('plugin:window|set_title', {title: 'x'}));"),
+        "rejected: plugin:window|set_title not allowed on window `launcher`");
     EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.invoke('plugin:window|show', {}));"),
               "rejected: plugin:window|show not allowed on window `launcher`");
     EXPECT_EQ(js(*launcher, pre + "return await settle(window.__VEXA__.opener.openUrl('file:///etc/passwd'));"),
@@ -180,8 +182,12 @@ void scenario(App app, std::atomic<bool> &finished) {
     Window main = *built;
     EXPECT_FALSE(app.build_window(app.context().windows[1]));  // one window per label
     ASSERT_TRUE(test_support::wait_for_page(main));
-    js(*launcher, "window.__got = []; window.__off = await window.__VEXA__.listen('test:ping', (e) => window.__got.push([e.event, e.payload])); return null;");
-    js(main, "window.__got = []; window.__done = []; await window.__VEXA__.listen('test:done', (e) => window.__done.push(e.payload)); return null;");
+    js(*launcher,
+       "window.__got = []; window.__off = await window.__VEXA__.listen('test:ping', (e) => window.__got.push([e.event, "
+       "e.payload])); return null;");
+    js(main,
+       "window.__got = []; window.__done = []; await window.__VEXA__.listen('test:done', (e) => "
+       "window.__done.push(e.payload)); return null;");
     const std::string payload = json{{"n", 1}, {"s", "a\"b\\c\nd"}}.dump();
     ASSERT_TRUE(app.emit("test:ping", payload));
     ASSERT_TRUE(app.emit("test:done", "true"));
@@ -197,7 +203,9 @@ void scenario(App app, std::atomic<bool> &finished) {
     EXPECT_EQ(js(main, "return window.__done.length;"), 1);
     EXPECT_EQ(js(main, "return window.__got.length;"), 0);
     // After unlisten nothing more arrives.
-    js(*launcher, "await window.__off(); await window.__VEXA__.listen('test:done', () => window.__got.push('done')); return null;");
+    js(*launcher,
+       "await window.__off(); await window.__VEXA__.listen('test:done', () => window.__got.push('done')); return "
+       "null;");
     ASSERT_TRUE(app.emit("test:ping", "2"));
     ASSERT_TRUE(app.emit("test:done", "null"));
     wait_until([&] { return js(*launcher, "return window.__got.length;") == 2; });
@@ -211,7 +219,7 @@ void scenario(App app, std::atomic<bool> &finished) {
     EXPECT_NE(*webview_xid, *xid);  // the transparent window's webview is a native child
     test_support::XConnection x;
     ASSERT_TRUE(x.get());
-    Display *d = x.get();
+    Display* d = x.get();
     EXPECT_EQ(x.attributes(*xid).depth, 32);  // RGBA visual
     ASSERT_TRUE(main.set_ignore_cursor_events(true));
     ASSERT_TRUE(main.scale_factor());  // a query runs after the queued operation
@@ -236,15 +244,15 @@ void scenario(App app, std::atomic<bool> &finished) {
     // Sizes and positions that X cannot take are refused and change nothing;
     // the edges of X's range are taken.
     {
-      const std::pair<double, double> sizes[] = {{0, 100},      {100, 0},     {-5, 100},    {0.4, 100},
-                                                 {32768, 100},  {100, 65535}, {1e10, 1e10}, {-1e10, 100}};
-      for (const auto &[width, height] : sizes) {
+      const std::pair<double, double> sizes[] = {{0, 100},     {100, 0},     {-5, 100},    {0.4, 100},
+                                                 {32768, 100}, {100, 65535}, {1e10, 1e10}, {-1e10, 100}};
+      for (const auto& [width, height] : sizes) {
         auto refused = main.set_size(width, height);
         ASSERT_FALSE(refused) << width << " x " << height;
         EXPECT_TRUE(refused.error().starts_with("invalid window size ")) << refused.error();
       }
       const std::pair<double, double> positions[] = {{32768, 0}, {0, -32769}, {1e10, 0}, {0, -1e10}};
-      for (const auto &[px, py] : positions) {
+      for (const auto& [px, py] : positions) {
         auto refused = main.set_position(px, py);
         ASSERT_FALSE(refused) << px << ", " << py;
         EXPECT_TRUE(refused.error().starts_with("invalid window position ")) << refused.error();
@@ -263,7 +271,8 @@ void scenario(App app, std::atomic<bool> &finished) {
         XSync(d, False);
         attrs = x.attributes(*xid);
         return attrs.width == 1 && attrs.height == 1 && x.root_position(*xid) == std::pair{-32768, 32767};
-      })) << attrs.width << "x" << attrs.height;
+      })) << attrs.width
+          << "x" << attrs.height;
     }
     auto monitor = main.current_monitor();
     ASSERT_TRUE(monitor && *monitor);
@@ -305,11 +314,12 @@ void scenario(App app, std::atomic<bool> &finished) {
 
 TEST(Bridge, PageTalksToTheNativeSideThroughTheBridge) {
   std::atomic<bool> finished = false;
-  auto status = test_support::run_driven_app({.invoke_handler = handler, .before_driver = send_before_the_loop_runs, .exit_status = std::nullopt},
-                                             [&finished](App app) {
-                                               scenario(app, finished);  // returns early on a failed assertion
-                                               EXPECT_TRUE(post_exit_request(3));
-                                             });
+  auto status = test_support::run_driven_app(
+      {.invoke_handler = handler, .before_driver = send_before_the_loop_runs, .exit_status = std::nullopt},
+      [&finished](App app) {
+        scenario(app, finished);  // returns early on a failed assertion
+        EXPECT_TRUE(post_exit_request(3));
+      });
   ASSERT_TRUE(status) << status.error();
   EXPECT_TRUE(finished);
   EXPECT_EQ(*status, 3);

@@ -21,7 +21,7 @@ namespace {
 
 // Opens the dialog for `owner`, checks its parent, closes it as a window
 // manager would and checks the answer.
-void pick_and_close(const std::string &owner, ::Window want_parent) {
+void pick_and_close(const std::string& owner, ::Window want_parent) {
   std::promise<std::expected<std::optional<std::string>, std::string>> answer;
   auto result = answer.get_future();
   std::thread worker([&answer, owner] {
@@ -53,7 +53,7 @@ void scenario(App app) {
 
 TEST(FileDialog, IsAModalChildOfItsOwnerAndClosedAnswersNothingChosen) {
   test_support::DrivenApp how;
-  how.before_driver = [](App &) -> std::expected<void, std::string> {
+  how.before_driver = [](App&) -> std::expected<void, std::string> {
     // Awaiting on the main thread would block the dialog itself.
     EXPECT_FALSE(pick_file({"x", {}}, "launcher"));
     return {};

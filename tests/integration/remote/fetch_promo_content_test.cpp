@@ -32,13 +32,11 @@ class FetchPromo : public ::testing::Test {
     server.route("/img", image("image/png"));
   }
 
-  std::expected<PromoContent, std::string> fetch(const std::string& text_path,
-                                                 const std::string& image_path,
+  std::expected<PromoContent, std::string> fetch(const std::string& text_path, const std::string& image_path,
                                                  std::vector<std::string> fallback_paths = {}) {
     for (auto& path : fallback_paths) path = server.url(path);
-    return fetch_promo_content(
-        {server.url(text_path), server.url(image_path), std::move(fallback_paths)},
-        HttpOptions{server.ca_file()});
+    return fetch_promo_content({server.url(text_path), server.url(image_path), std::move(fallback_paths)},
+                               HttpOptions{server.ca_file()});
   }
 
   test::TlsTestServer server;
@@ -50,8 +48,7 @@ TEST_F(FetchPromo, TextAndImageWithFixedHeaders) {
   ASSERT_TRUE(content.has_value()) << content.error();
   EXPECT_EQ(content->text, "a\nb\rc\n\n");
   EXPECT_EQ(to_json(*content).dump(),
-            R"({"text":"a\nb\rc\n\n","image_base64":")" + kPngBase64 +
-                R"(","mime":"image/png","image_error":null})");
+            R"({"text":"a\nb\rc\n\n","image_base64":")" + kPngBase64 + R"(","mime":"image/png","image_error":null})");
 
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -70,8 +67,7 @@ TEST_F(FetchPromo, InvalidUtf8BecomesReplacementCharacters) {
   server.route("/bad-utf8", ok("x\x80y\xe3\x81z\xc0\xafw\xed\xa0\x80v お知らせ"));
   auto content = fetch("/bad-utf8", "/img");
   ASSERT_TRUE(content.has_value()) << content.error();
-  EXPECT_EQ(content->text,
-            "x\uFFFDy\uFFFDz\uFFFD\uFFFDw\uFFFD\uFFFD\uFFFDv お知らせ");
+  EXPECT_EQ(content->text, "x\uFFFDy\uFFFDz\uFFFD\uFFFDw\uFFFD\uFFFD\uFFFDv お知らせ");
 }
 
 TEST_F(FetchPromo, TextFailuresRejectAndRequestNoImage) {
@@ -160,14 +156,13 @@ TEST_F(FetchPromo, EachCandidateTriedOnceAndLastFailureReported) {
   EXPECT_EQ(server.count("/missing"), 1);
   EXPECT_EQ(server.count("/cut-img"), 1);
   EXPECT_EQ(server.count("/gone"), 1);
-  EXPECT_EQ(to_json(*content).dump(),
-            R"({"text":"hello","image_base64":null,"mime":null,"image_error":)" +
-                nlohmann::json(*content->image_error).dump() + "}");
+  EXPECT_EQ(to_json(*content).dump(), R"({"text":"hello","image_base64":null,"mime":null,"image_error":)" +
+                                          nlohmann::json(*content->image_error).dump() + "}");
 }
 
 TEST_F(FetchPromo, EmptyImageUrlFailsFirstAndOtherSchemesAreRefused) {
-  auto content = fetch_promo_content({server.url("/text"), "", {"file:///etc/hostname"}},
-                                     HttpOptions{server.ca_file()});
+  auto content =
+      fetch_promo_content({server.url("/text"), "", {"file:///etc/hostname"}}, HttpOptions{server.ca_file()});
   ASSERT_TRUE(content.has_value()) << content.error();
   EXPECT_EQ(content->image_base64, std::nullopt);
   EXPECT_TRUE(content->image_error->starts_with("file:///etc/hostname: ")) << *content->image_error;

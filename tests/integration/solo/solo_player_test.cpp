@@ -15,8 +15,8 @@
 #include "solo_process.h"
 
 namespace fs = std::filesystem;
-using vexa::test_support::wait_until;
 using solo_test::SoloProcess;
+using vexa::test_support::wait_until;
 using vexa::test_support::xdotool;
 
 namespace {
@@ -33,8 +33,8 @@ std::string window_arg(SoloProcess& p) { return std::to_string(p.window()); }
 // mpv's name of an xdotool key name.
 std::string mpv_key(const std::string& name) {
   static const std::map<std::string, std::string> differing{
-      {"Right", "RIGHT"}, {"Left", "LEFT"},   {"Up", "UP"},         {"Down", "DOWN"},
-      {"Escape", "ESC"},  {"Return", "ENTER"}, {"KP_Enter", "KP_ENTER"}, {"ctrl+b", "Ctrl+b"}};
+      {"Right", "RIGHT"},  {"Left", "LEFT"},         {"Up", "UP"},        {"Down", "DOWN"}, {"Escape", "ESC"},
+      {"Return", "ENTER"}, {"KP_Enter", "KP_ENTER"}, {"ctrl+b", "Ctrl+b"}};
   const auto it = differing.find(name);
   return it == differing.end() ? name : it->second;
 }
@@ -60,8 +60,8 @@ bool reaches(SoloProcess& p, const std::string& property, double want) {
 
 // The control script's banner as it draws it, with another outline colour.
 std::string banner_ass(const std::string& text, int size, const std::string& outline_bgr) {
-  return "{\\an5\\pos(640,360)\\fs" + std::to_string(size) + "\\b1\\bord3\\shad0\\1c&HFFFFFF&\\3c&H" +
-         outline_bgr + "&}" + text;
+  return "{\\an5\\pos(640,360)\\fs" + std::to_string(size) + "\\b1\\bord3\\shad0\\1c&HFFFFFF&\\3c&H" + outline_bgr +
+         "&}" + text;
 }
 
 // What is drawn in those rows once two looks in a row see the same.
@@ -111,8 +111,7 @@ TEST(SoloPlayer, PlaysFileTitledWithItsMediaTitleAndKeysActAsTheTiles) {
   ASSERT_TRUE(p.connect_ipc());
   ASSERT_NE(p.window(), 0u);
   ASSERT_TRUE(wait_until([&] { return p.get("duration").is_number(); }));
-  EXPECT_TRUE(wait_until([&] { return p.window_title() == "long_30s.mp4 - VexaPlayerQZV"; }))
-      << p.window_title();
+  EXPECT_TRUE(wait_until([&] { return p.window_title() == "long_30s.mp4 - VexaPlayerQZV"; })) << p.window_title();
   ASSERT_TRUE(p.set("pause", true));
 
   // 10 s seeks from 12 s. libmpv refuses a seek until it has opened the
@@ -248,8 +247,8 @@ TEST(SoloPlayer, PlaysOnlyTheLocalFileItWasGiven) {
   SoloProcess p({.args = {playlist.string()}});
   ASSERT_TRUE(p.connect_ipc());
   // Idle with the file in its list: it was tried (loading leaves idle at once).
-  EXPECT_TRUE(wait_until(
-      [&] { return server.contacted() || (p.get("playlist-count") == 1 && p.get("idle-active") == true); }));
+  EXPECT_TRUE(
+      wait_until([&] { return server.contacted() || (p.get("playlist-count") == 1 && p.get("idle-active") == true); }));
   EXPECT_FALSE(server.contacted());
   EXPECT_EQ(p.get("playlist/0/filename"), playlist.string());  // not replaced by its entries
   EXPECT_TRUE(p.command({"quit"}));
@@ -377,9 +376,8 @@ TEST(SoloPlayer, HelpFitsWholeAboveTheControllerInAnyWindowShape) {
     std::string file;
     bool turned;
   };
-  const Shape shapes[] = {{"16:9", VEXA_STILL_VIDEO, false},
-                          {"4:3", VEXA_STILL_4X3_VIDEO, false},
-                          {"portrait", VEXA_STILL_VIDEO, true}};
+  const Shape shapes[] = {
+      {"16:9", VEXA_STILL_VIDEO, false}, {"4:3", VEXA_STILL_4X3_VIDEO, false}, {"portrait", VEXA_STILL_VIDEO, true}};
   double wide_shape = 0;  // width over height of the help in the 16:9 window
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.name);
@@ -501,7 +499,7 @@ TEST(SoloPlayer, ScriptFolderAndFileCases) {
     std::vector<std::string> env = {};  // beside XDG_RUNTIME_DIR = the case's folder
     fs::path script = {};               // where it must be loaded from; for a fresh folder, that folder's parent
     bool fresh = false;
-    fs::path untouched = {};            // a file that must keep its text "precious"
+    fs::path untouched = {};  // a file that must keep its text "precious"
   };
   struct Case {
     const char* name;

@@ -48,8 +48,9 @@ std::optional<unsigned long> window_pid(Display* d, Window w) {
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::optional<unsigned long> pid;
-  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success && data && count == 1)
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && count == 1)
     pid = *reinterpret_cast<unsigned long*>(data);
   if (data) XFree(data);
   return pid;
@@ -77,9 +78,7 @@ int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-uid_t player_uid(const StartOptions& options) {
-  return options.as_nobody && geteuid() == 0 ? 65534 : geteuid();
-}
+uid_t player_uid(const StartOptions& options) { return options.as_nobody && geteuid() == 0 ? 65534 : geteuid(); }
 
 SoloProcess::SoloProcess(StartOptions options) : runtime_dir_(std::move(options.runtime_dir)) {
   if (runtime_dir_.empty()) {
@@ -175,7 +174,8 @@ std::optional<std::pair<unsigned long, unsigned long>> SoloProcess::window_icon_
   unsigned char* data = nullptr;
   std::optional<std::pair<unsigned long, unsigned long>> size;
   if (XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_WM_ICON", False), 0, 1 << 20, False,
-                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success && data && count >= 2) {
+                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data && count >= 2) {
     auto* longs = reinterpret_cast<unsigned long*>(data);
     if (count == 2 + longs[0] * longs[1]) size = std::pair{longs[0], longs[1]};
   }

@@ -23,10 +23,10 @@ struct _XDisplay;
 namespace solo_test {
 
 struct StartOptions {
-  std::vector<std::string> args = {};       // after the program path
-  std::filesystem::path runtime_dir = {};   // XDG_RUNTIME_DIR and the IPC socket's folder; empty: a fresh one
-  bool as_nobody = false;                   // when root: run as uid 65534
-  std::vector<std::string> env = {};        // applied last: "NAME=value" sets, "NAME" unsets
+  std::vector<std::string> args = {};      // after the program path
+  std::filesystem::path runtime_dir = {};  // XDG_RUNTIME_DIR and the IPC socket's folder; empty: a fresh one
+  bool as_nobody = false;                  // when root: run as uid 65534
+  std::vector<std::string> env = {};       // applied last: "NAME=value" sets, "NAME" unsets
 };
 
 // The user id the player runs as with these options.

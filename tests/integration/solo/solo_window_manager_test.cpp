@@ -8,8 +8,8 @@
 
 #include "solo_process.h"
 
-using vexa::test_support::wait_until;
 using solo_test::SoloProcess;
+using vexa::test_support::wait_until;
 using vexa::test_support::xdotool;
 
 namespace {
@@ -47,7 +47,8 @@ TEST(SoloWindowManager, PlainDragMovesTheWindowAndCtrlDragDoesNot) {
   EXPECT_TRUE(wait_until([&] {
     const auto now = p.window_geometry();
     return std::abs(now[0] - (place[0] - 100)) <= steps && std::abs(now[1] - (place[1] - 60)) <= steps;
-  })) << testing::PrintToString(place) << " then " << testing::PrintToString(p.window_geometry());
+  })) << testing::PrintToString(place)
+      << " then " << testing::PrintToString(p.window_geometry());
   EXPECT_EQ(p.window_geometry()[2], place[2]);
 }
 

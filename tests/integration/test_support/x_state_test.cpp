@@ -19,7 +19,7 @@ namespace {
 TEST(XState, ReadersOfAWindowThatIsGoneAnswerTheirNothingValue) {
   XConnection x;
   ASSERT_TRUE(x.get());
-  Display *d = x.get();
+  Display* d = x.get();
   ::Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
   XDestroyWindow(d, gone);
   XSync(d, False);
@@ -40,7 +40,7 @@ TEST(XState, ReadersOfAWindowThatIsGoneAnswerTheirNothingValue) {
 TEST(XState, WalkingTopLevelsWhileAnotherClientDestroysThem) {
   XConnection x;
   ASSERT_TRUE(x.get());
-  Display *d = XOpenDisplay(nullptr);
+  Display* d = XOpenDisplay(nullptr);
   ASSERT_TRUE(d);
   std::atomic<bool> walking = true;
   std::thread other([d, &walking] {
@@ -50,7 +50,7 @@ TEST(XState, WalkingTopLevelsWhileAnotherClientDestroysThem) {
       ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
       XStoreName(d, w, "churn");
       XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char *>(&pid), 1);
+                      reinterpret_cast<const unsigned char*>(&pid), 1);
       XMapWindow(d, w);
       XDestroyWindow(d, w);
       XFlush(d);

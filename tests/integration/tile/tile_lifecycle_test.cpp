@@ -65,7 +65,8 @@ class Tiles : public ::testing::Test {
     const std::vector<std::string> order = z_order();
     for (auto id = order.rbegin(); id != order.rend(); ++id) {
       const x11::WindowId surface = surface_of(*id);
-      if (surface && std::find(expected.begin(), expected.end(), surface) == expected.end()) expected.push_back(surface);
+      if (surface && std::find(expected.begin(), expected.end(), surface) == expected.end())
+        expected.push_back(surface);
     }
     EXPECT_EQ(overlay().surfaces(), expected);
   }
@@ -199,7 +200,8 @@ TEST_F(Tiles, ATilePlaysOnlyTheLocalFileItWasGiven) {
   };
   const Case cases[] = {
       {"playlist.mp4", "#EXTM3U\n" + server.url("/playlist.mp4") + "\n"},
-      {"hls.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + server.url("/segment.ts") + "\n#EXT-X-ENDLIST\n"},
+      {"hls.mp4",
+       "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + server.url("/segment.ts") + "\n#EXT-X-ENDLIST\n"},
       {"edl.mp4", "# mpv EDL v0\n" + server.url("/edl.mp4") + "\n"},
   };
   for (const Case& c : cases) {
@@ -209,12 +211,14 @@ TEST_F(Tiles, ATilePlaysOnlyTheLocalFileItWasGiven) {
     // libmpv ends such a file (the creation is refused, its player gone), or a
     // tile that was made gives up on it (idle); either way nobody reached out.
     if (auto created = create_tile(*manager, c.name, path, 0, 0, 400, 300)) {
-      EXPECT_TRUE(wait_until([&] {
-        if (server.contacted()) return true;
-        auto tiles = manager->tile_map.lock();
-        Tile* tile = find_tile(*tiles, c.name);
-        return tile && mpv_get_flag(tile->mpv, "idle-active").value_or(false);
-      }, std::chrono::seconds(30)));
+      EXPECT_TRUE(wait_until(
+          [&] {
+            if (server.contacted()) return true;
+            auto tiles = manager->tile_map.lock();
+            Tile* tile = find_tile(*tiles, c.name);
+            return tile && mpv_get_flag(tile->mpv, "idle-active").value_or(false);
+          },
+          std::chrono::seconds(30)));
       ASSERT_TRUE(destroy_tile(*manager, c.name));
     } else {
       EXPECT_TRUE(created.error().text().starts_with("mpv: loadfile failed for ")) << created.error().text();

@@ -10,7 +10,7 @@ namespace vexa {
 namespace {
 
 struct ModeCase {
-  const char *name;
+  const char* name;
   std::vector<std::string> args;  // program path first
   bool solo;
   std::optional<std::string> path;
@@ -40,11 +40,18 @@ TEST(ModeChoice, TableOfCommandLines) {
       {"empty argument is a path", {p, "--solo", "", "/v/a.mp4"}, true, "", false},
       {"program path never the path", {"--solo"}, true, std::nullopt, false},
       // A Linux file name is bytes: the path must still name the file.
-      {"invalid UTF-8 kept", {p, "--solo", "/v/a\xff" "b.mp4"}, true, "/v/a\xff" "b.mp4", false},
+      {"invalid UTF-8 kept",
+       {p, "--solo",
+        "/v/a\xff"
+        "b.mp4"},
+       true,
+       "/v/a\xff"
+       "b.mp4",
+       false},
       {"cut-off sequence kept", {p, "--solo", "/v/a\xE3\x81.mp4"}, true, "/v/a\xE3\x81.mp4", false},
       {"valid UTF-8 kept", {p, "--solo", "/v/スペース 入り é.mp4"}, true, "/v/スペース 入り é.mp4", false},
   };
-  for (const ModeCase &c : cases) {
+  for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto record = choose_solo_mode(c.args);
     ASSERT_EQ(record.has_value(), c.solo);

@@ -8,10 +8,10 @@
 namespace vexa::config {
 namespace {
 
-std::string text(const std::vector<std::uint8_t> &bytes) { return {bytes.begin(), bytes.end()}; }
+std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
-std::string key_ending(const AssetBundle &bundle, std::string_view prefix, std::string_view suffix) {
-  for (const EmbeddedAsset &a : bundle.assets)
+std::string key_ending(const AssetBundle& bundle, std::string_view prefix, std::string_view suffix) {
+  for (const EmbeddedAsset& a : bundle.assets)
     if (a.key.starts_with(prefix) && a.key.ends_with(suffix)) return std::string(a.key);
   return {};
 }
@@ -19,8 +19,11 @@ std::string key_ending(const AssetBundle &bundle, std::string_view prefix, std::
 TEST(AssetBundle, HoldsTheFiveFilesOfTheBuiltPage) {
   const AssetBundle bundle = make_asset_bundle();
   EXPECT_EQ(bundle.assets.size(), 5u);
-  for (auto [prefix, suffix] : {std::pair{"/index.html", ""}, {"/assets/index-", ".js"}, {"/assets/index-", ".css"},
-                                {"/assets/brandlogo-", ".png"}, {"/assets/vexaicon-64-", ".png"}})
+  for (auto [prefix, suffix] : {std::pair{"/index.html", ""},
+                                {"/assets/index-", ".js"},
+                                {"/assets/index-", ".css"},
+                                {"/assets/brandlogo-", ".png"},
+                                {"/assets/vexaicon-64-", ".png"}})
     EXPECT_FALSE(key_ending(bundle, prefix, suffix).empty()) << prefix << "*" << suffix;
 }
 

@@ -10,21 +10,21 @@ namespace {
 
 TEST(AppContext, GrantCoversThePageOperationsForBothWindowsOnly) {
   const platform::WindowCapability grant = window_capability();
-  for (const char *label : {"launcher", "main"}) {
-    for (const char *op : {"plugin:event|listen", "plugin:event|unlisten", "plugin:window|set_focus",
-                           "plugin:window|close", "plugin:window|start_dragging",
-                           "plugin:window|internal_toggle_maximize", "plugin:opener|open_url"})
+  for (const char* label : {"launcher", "main"}) {
+    for (const char* op :
+         {"plugin:event|listen", "plugin:event|unlisten", "plugin:window|set_focus", "plugin:window|close",
+          "plugin:window|start_dragging", "plugin:window|internal_toggle_maximize", "plugin:opener|open_url"})
       EXPECT_TRUE(grant.allows(label, op)) << label << " " << op;
-    for (const char *op : {"plugin:window|set_title", "plugin:window|maximize", "plugin:window|show",
-                           "plugin:window|scale_factor", "plugin:window|set_size", "plugin:opener|open_path",
-                           "tile_move"})
+    for (const char* op :
+         {"plugin:window|set_title", "plugin:window|maximize", "plugin:window|show", "plugin:window|scale_factor",
+          "plugin:window|set_size", "plugin:opener|open_path", "tile_move"})
       EXPECT_FALSE(grant.allows(label, op)) << label << " " << op;
   }
   EXPECT_FALSE(grant.allows("Main", "plugin:window|set_focus"));
   EXPECT_FALSE(grant.allows("other", "plugin:window|set_focus"));
-  for (const char *url : {"https://example.com/x", "http://a", "mailto:a@b", "tel:+100"})
+  for (const char* url : {"https://example.com/x", "http://a", "mailto:a@b", "tel:+100"})
     EXPECT_TRUE(grant.url_allowed(url)) << url;
-  for (const char *url : {"file:///etc/passwd", "ftp://a", "/etc/passwd", "javascript:alert(1)", "HTTPS//x"})
+  for (const char* url : {"file:///etc/passwd", "ftp://a", "/etc/passwd", "javascript:alert(1)", "HTTPS//x"})
     EXPECT_FALSE(grant.url_allowed(url)) << url;
 }
 

@@ -17,14 +17,17 @@ std::string read(const ArgReader& r, Kind kind, const char* key) {
     return result ? "ok " + render(*result) : "err " + result.error();
   };
   switch (kind) {
-    case Kind::Text: return show(r.text(key), [](const std::string& v) { return v; });
-    case Kind::I32: return show(r.i32(key), [](std::int32_t v) { return std::to_string(v); });
-    case Kind::F64: return show(r.f64(key), [](double v) { return json(v).dump(); });
-    case Kind::Bool: return show(r.boolean(key), [](bool v) { return std::string(v ? "true" : "false"); });
+    case Kind::Text:
+      return show(r.text(key), [](const std::string& v) { return v; });
+    case Kind::I32:
+      return show(r.i32(key), [](std::int32_t v) { return std::to_string(v); });
+    case Kind::F64:
+      return show(r.f64(key), [](double v) { return json(v).dump(); });
+    case Kind::Bool:
+      return show(r.boolean(key), [](bool v) { return std::string(v ? "true" : "false"); });
     case Kind::OptF64:
-      return show(r.optional_f64(key), [](const std::optional<double>& v) {
-        return v ? json(*v).dump() : std::string("none");
-      });
+      return show(r.optional_f64(key),
+                  [](const std::optional<double>& v) { return v ? json(*v).dump() : std::string("none"); });
     case Kind::Texts:
       return show(r.texts(key), [](const std::vector<std::string>& v) { return json(v).dump(); });
   }
@@ -57,8 +60,7 @@ TEST(ArgReader, EveryKindTakesAndRefusesItsValues) {
       {Kind::I32, R"({"k":0})", "ok 0"},
       {Kind::I32, R"({"k":2147483648})", "invalid value: integer `2147483648`, expected i32"},
       {Kind::I32, R"({"k":-2147483649})", "invalid value: integer `-2147483649`, expected i32"},
-      {Kind::I32, R"({"k":18446744073709551615})",
-       "invalid value: integer `18446744073709551615`, expected i32"},
+      {Kind::I32, R"({"k":18446744073709551615})", "invalid value: integer `18446744073709551615`, expected i32"},
       {Kind::I32, R"({"k":12.0})", "invalid type: floating point `12.0`, expected i32"},
       {Kind::I32, R"({"k":10.5})", "invalid type: floating point `10.5`, expected i32"},
       {Kind::I32, R"({"k":1e3})", "invalid type: floating point `1000.0`, expected i32"},
@@ -100,8 +102,7 @@ TEST(ArgReader, EveryKindTakesAndRefusesItsValues) {
   for (Kind kind : {Kind::Text, Kind::I32, Kind::F64, Kind::Bool, Kind::OptF64, Kind::Texts}) {
     const bool optional = kind == Kind::OptF64;
     for (const char* body : {R"({"K":1,"k ":2})", "[]", "null", "\"k\"", "7"}) {
-      EXPECT_EQ(read(ArgReader("cmd", json::parse(body)), kind, "k"), optional ? "ok none" : missing)
-          << body;
+      EXPECT_EQ(read(ArgReader("cmd", json::parse(body)), kind, "k"), optional ? "ok none" : missing) << body;
     }
     EXPECT_EQ(read(ArgReader("cmd", BytesPayload{}), kind, "k"), bytes);
   }
@@ -112,8 +113,7 @@ TEST(ArgReader, RefusalNamesTheKeyAndCommandAsSent) {
   EXPECT_EQ(r.text("id").value(), "t");
   EXPECT_EQ(r.i32("x").error(),
             "invalid args `x` for command `tile_move`: invalid type: floating point `10.5`, expected i32");
-  EXPECT_EQ(r.i32("y").error(),
-            "invalid args `y` for command `tile_move`: command tile_move missing required key y");
+  EXPECT_EQ(r.i32("y").error(), "invalid args `y` for command `tile_move`: command tile_move missing required key y");
 }
 
 TEST(ArgReader, FromTheFrameworksBody) {

@@ -8,8 +8,7 @@ namespace vexa {
 namespace {
 
 TEST(Events, CarryTheirPayloads) {
-  const auto status = tile_status_event(
-      TileStatus{"id1", 2.0, std::numeric_limits<double>::quiet_NaN(), true});
+  const auto status = tile_status_event(TileStatus{"id1", 2.0, std::numeric_limits<double>::quiet_NaN(), true});
   EXPECT_EQ(status.name, "mpv:time-pos");
   EXPECT_EQ(status.payload, R"({"id":"id1","position":2.0,"duration":null,"isPlaying":true})");
 
@@ -27,8 +26,7 @@ TEST(Events, CarryTheirPayloads) {
 
   EXPECT_EQ(drag_hint_event(std::nullopt).payload, "null");
   EXPECT_EQ(drag_hint_event(std::string()).payload, R"("")");
-  EXPECT_EQ(drag_hint_event(std::string("say \"hi\"\\\nnext")).payload,
-            R"("say \"hi\"\\\nnext")");
+  EXPECT_EQ(drag_hint_event(std::string("say \"hi\"\\\nnext")).payload, R"("say \"hi\"\\\nnext")");
   EXPECT_EQ(drag_hint_event(std::nullopt).name, "overlay:drag-hint");
 }
 

@@ -33,8 +33,7 @@ TEST(Records, NonFiniteNumbersAreNull) {
 }
 
 TEST(JsonWriter, FloatsReadBackExactly) {
-  for (double v : {0.1, 1.0 / 3, -0.0, 5e-324, 1.7976931348623157e308, 1e20, 1e-7, 123456.789,
-                   0.30000000000000004}) {
+  for (double v : {0.1, 1.0 / 3, -0.0, 5e-324, 1.7976931348623157e308, 1e20, 1e-7, 123456.789, 0.30000000000000004}) {
     const std::string text = write_json(v);
     EXPECT_EQ(text.find(' '), std::string::npos);
     const double back = nlohmann::json::parse(text).get<double>();
@@ -49,9 +48,8 @@ TEST(JsonWriter, EscapesOnlyWhatJsonRequires) {
   std::string text = "q\" b\\ \b\t\n\f\r";
   text += '\0';
   text += "\x01\x1f\x7f/é\xe2\x80\xa8";
-  EXPECT_EQ(write_json(text),
-            R"("q\" b\\ \b\t\n\f\r\u0000\u0001\u001f)"
-            "\x7f/é\xe2\x80\xa8\"");
+  EXPECT_EQ(write_json(text), R"("q\" b\\ \b\t\n\f\r\u0000\u0001\u001f)"
+                              "\x7f/é\xe2\x80\xa8\"");
 }
 
 TEST(JsonWriter, BytesThatAreNotUtf8BecomeReplacementCharacters) {

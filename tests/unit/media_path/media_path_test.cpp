@@ -80,8 +80,8 @@ TEST_F(MediaPathTest, NormalisesOrExplains) {
       {"videos/a.mp4", "relative path not supported: videos/a.mp4", false},
       {"C:\\Videos\\clip.mp4", "relative path not supported: C:\\Videos\\clip.mp4", false},
       {"file://server/share/a.mp4", "relative path not supported: server/share/a.mp4", false},
-      {std::string("/tm\0p/a.mp4", 11), "cannot access " + std::string("/tm\0p/a.mp4", 11) +
-                                            ": Invalid argument (os error 22)", false},
+      {std::string("/tm\0p/a.mp4", 11),
+       "cannot access " + std::string("/tm\0p/a.mp4", 11) + ": Invalid argument (os error 22)", false},
       {b + "/a%00b", "cannot access " + b + std::string("/a\0b", 4) + ": Invalid argument (os error 22)", false},
       {long_path, "cannot access " + long_path + ": File name too long (os error 36)", false},
   };

@@ -26,14 +26,13 @@ TEST(MpvError, OnlyClientApiMajorVersionTwoIsAccepted) {
     unsigned long loaded;
     bool accepted;
   };
-  const Case cases[] = {{0x20000, true}, {0x20002, true}, {0x2FFFF, true},
-                        {0x10065, false}, {0x30000, false}, {0, false}, {0x120000, false}};
+  const Case cases[] = {{0x20000, true},  {0x20002, true}, {0x2FFFF, true},  {0x10065, false},
+                        {0x30000, false}, {0, false},      {0x120000, false}};
   for (const Case& c : cases) {
     auto verdict = check_client_api_version(c.loaded);
     EXPECT_EQ(verdict.has_value(), c.accepted) << c.loaded;
     if (!verdict) {
-      EXPECT_EQ(verdict.error().text(),
-                "VersionMismatch { linked: 131074, loaded: " + std::to_string(c.loaded) + " }");
+      EXPECT_EQ(verdict.error().text(), "VersionMismatch { linked: 131074, loaded: " + std::to_string(c.loaded) + " }");
     }
   }
 }

@@ -12,13 +12,25 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(CloseHotZone, BoundsAtScaleOneAndTwo) {
-  struct Point { double x, y; bool inside; };
-  for (Point p : {Point{1872, 8, true}, {1912, 48, true}, {1890, 30, true}, {1871, 30, false}, {1913, 30, false},
-                  {1890, 7, false}, {1890, 49, false}}) {
+  struct Point {
+    double x, y;
+    bool inside;
+  };
+  for (Point p : {Point{1872, 8, true},
+                  {1912, 48, true},
+                  {1890, 30, true},
+                  {1871, 30, false},
+                  {1913, 30, false},
+                  {1890, 7, false},
+                  {1890, 49, false}}) {
     EXPECT_EQ(in_close_hot_zone(1920, p.x, p.y, 1.0), p.inside) << p.x << "," << p.y;
   }
   // Physical 3744..3824 by 16..96 at scale 2.
-  for (Point p : {Point{3744, 16, true}, {3824, 96, true}, {3743, 50, false}, {3825, 50, false}, {3800, 15, false},
+  for (Point p : {Point{3744, 16, true},
+                  {3824, 96, true},
+                  {3743, 50, false},
+                  {3825, 50, false},
+                  {3800, 15, false},
                   {3800, 97, false}}) {
     EXPECT_EQ(in_close_hot_zone(3840, p.x, p.y, 2.0), p.inside) << p.x << "," << p.y;
   }

@@ -45,8 +45,8 @@ TEST_F(DroppedPath, AcceptsWhatNormalisesInCanonicalForm) {
   EXPECT_EQ(map_dropped_path(dir + "/sub"), dir + "/sub");
   EXPECT_EQ(map_dropped_path("/dev/null"), "/dev/null");
 
-  for (const std::string& refused : {dir + "/missing.mp4", std::string(""), std::string("   "),
-                                     std::string("relative.mp4")}) {
+  for (const std::string& refused :
+       {dir + "/missing.mp4", std::string(""), std::string("   "), std::string("relative.mp4")}) {
     EXPECT_EQ(map_dropped_path(refused), std::nullopt) << refused;
   }
 }

@@ -86,9 +86,18 @@ TEST(KeyboardHook, KeyTable) {
     KeyHookState state;
     state.passthrough = c.passthrough;
     state.emergency_stop = c.emergency_stop;
-    state.foreground = [&] { asked.push_back("foreground"); return c.foreground; };
-    state.has_tile_manager = [&] { asked.push_back("manager"); return c.manager; };
-    state.has_active_tile = [&] { asked.push_back("active"); return c.active; };
+    state.foreground = [&] {
+      asked.push_back("foreground");
+      return c.foreground;
+    };
+    state.has_tile_manager = [&] {
+      asked.push_back("manager");
+      return c.manager;
+    };
+    state.has_active_tile = [&] {
+      asked.push_back("active");
+      return c.active;
+    };
     EXPECT_EQ(decide_key_action(key, state), c.expected);
     // Keys the first tests turn away cost no X round trip.
     if (c.release || c.injected || c.shift) {
@@ -101,9 +110,18 @@ TEST(KeyboardHook, EnterAsksForTheForegroundLastAndOtherKeysOnlyWhenNeeded) {
   std::vector<std::string> asked;
   KeyHookState state;
   state.emergency_stop = false;
-  state.foreground = [&] { asked.push_back("foreground"); return true; };
-  state.has_tile_manager = [&] { asked.push_back("manager"); return true; };
-  state.has_active_tile = [&] { asked.push_back("active"); return true; };
+  state.foreground = [&] {
+    asked.push_back("foreground");
+    return true;
+  };
+  state.has_tile_manager = [&] {
+    asked.push_back("manager");
+    return true;
+  };
+  state.has_active_tile = [&] {
+    asked.push_back("active");
+    return true;
+  };
   x11::KeyEvent enter{.keysym = x11::keysym_return, .pressed = true};
   EXPECT_EQ(decide_key_action(enter, state), KeyAction::pass);
   // The setting is off, so the Enter test stops before the foreground; the

@@ -10,8 +10,8 @@ TEST(EventName, LettersDigitsAndFourMarksOfAnyScriptPass) {
                                 "overlay:passthrough-changed", "", "a/b_c-9:Z", "通知:表示２", "ⅷ:٣"}) {
     EXPECT_TRUE(is_valid_event_name(name)) << name;
   }
-  for (std::string_view name : {"overlay:file drop", "overlay.file-drop", "a\nb", "a!", "\xff",
-                                "emoji\xf0\x9f\x98\x80"}) {
+  for (std::string_view name :
+       {"overlay:file drop", "overlay.file-drop", "a\nb", "a!", "\xff", "emoji\xf0\x9f\x98\x80"}) {
     EXPECT_FALSE(is_valid_event_name(name)) << name;
   }
 }

@@ -11,27 +11,38 @@
 namespace vexa::platform {
 namespace {
 
-std::vector<std::uint8_t> read(const std::string &path) {
+std::vector<std::uint8_t> read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // An ICO whose entries are (size, bits per pixel, PNG bytes), in order.
-std::vector<std::uint8_t> make_ico(const std::vector<std::tuple<int, int, std::vector<std::uint8_t>>> &images) {
+std::vector<std::uint8_t> make_ico(const std::vector<std::tuple<int, int, std::vector<std::uint8_t>>>& images) {
   std::vector<std::uint8_t> out = {0, 0, 1, 0, static_cast<std::uint8_t>(images.size()), 0};
   std::uint32_t offset = 6 + 16 * images.size();
-  for (const auto &[size, bpp, png] : images) {
+  for (const auto& [size, bpp, png] : images) {
     const std::uint8_t dim = size == 256 ? 0 : static_cast<std::uint8_t>(size);
     const std::uint32_t len = png.size();
-    const std::uint8_t entry[16] = {dim, dim, 0, 0, 1, 0, static_cast<std::uint8_t>(bpp), 0,
-                                    static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8),
-                                    static_cast<std::uint8_t>(len >> 16), static_cast<std::uint8_t>(len >> 24),
-                                    static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8),
-                                    static_cast<std::uint8_t>(offset >> 16), static_cast<std::uint8_t>(offset >> 24)};
+    const std::uint8_t entry[16] = {dim,
+                                    dim,
+                                    0,
+                                    0,
+                                    1,
+                                    0,
+                                    static_cast<std::uint8_t>(bpp),
+                                    0,
+                                    static_cast<std::uint8_t>(len),
+                                    static_cast<std::uint8_t>(len >> 8),
+                                    static_cast<std::uint8_t>(len >> 16),
+                                    static_cast<std::uint8_t>(len >> 24),
+                                    static_cast<std::uint8_t>(offset),
+                                    static_cast<std::uint8_t>(offset >> 8),
+                                    static_cast<std::uint8_t>(offset >> 16),
+                                    static_cast<std::uint8_t>(offset >> 24)};
     out.insert(out.end(), entry, entry + 16);
     offset += len;
   }
-  for (const auto &[size, bpp, png] : images) out.insert(out.end(), png.begin(), png.end());
+  for (const auto& [size, bpp, png] : images) out.insert(out.end(), png.begin(), png.end());
   return out;
 }
 

@@ -21,17 +21,17 @@ std::string nested_args(int levels, bool objects) {
 
 TEST(IpcEnvelope, NestingIsBoundedWhereverItIs) {
   const std::string refused = "invalid IPC message: nested deeper than 64 levels";
-  struct Case { std::string text; bool taken; };
+  struct Case {
+    std::string text;
+    bool taken;
+  };
   const Case cases[] = {
-      {nested_args(63, false), true},
-      {nested_args(63, true), true},
-      {nested_args(64, false), false},
-      {nested_args(100000, false), false},
-      {nested_args(100000, true), false},
-      {repeat("[", 100000) + repeat("]", 100000), false},
+      {nested_args(63, false), true},     {nested_args(63, true), true},
+      {nested_args(64, false), false},    {nested_args(100000, false), false},
+      {nested_args(100000, true), false}, {repeat("[", 100000) + repeat("]", 100000), false},
       {repeat("[", 100000), false},  // unterminated, still measured first
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     auto envelope = parse_envelope(c.text, "k");
     if (c.taken) {
       ASSERT_TRUE(envelope) << envelope.error();

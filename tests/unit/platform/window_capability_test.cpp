@@ -11,11 +11,11 @@ TEST(UrlPatterns, StarMatchesAnyText) {
     bool allowed;
   };
   const Case cases[] = {
-      {"https://*", "https://", true},     {"https://*", "https://a/b?c", true}, {"https://*", "http://a", false},
-      {"a*b*c", "axxbyyc", true},          {"a*b*c", "axxbyy", false},           {"*", "", true},
+      {"https://*", "https://", true}, {"https://*", "https://a/b?c", true}, {"https://*", "http://a", false},
+      {"a*b*c", "axxbyyc", true},      {"a*b*c", "axxbyy", false},           {"*", "", true},
       {"mailto:*", "MAILTO:x", false},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     const WindowCapability grant{.url_patterns = {c.pattern}};
     EXPECT_EQ(grant.url_allowed(c.url), c.allowed) << c.pattern << " " << c.url;
   }

@@ -24,9 +24,7 @@ std::string read_file(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 struct TempDir {
   fs::path path;
@@ -144,4 +142,3 @@ TEST(ScriptFile, FolderThatTakesNoNewFileIsAnError) {
 }
 
 }  // namespace
-

@@ -17,8 +17,7 @@ namespace {
 // Sets both variables for one scope and puts the old values back after it.
 class Env {
  public:
-  Env(const char* runtime, const char* tmp)
-      : saved_runtime_(get("XDG_RUNTIME_DIR")), saved_tmp_(get("TMPDIR")) {
+  Env(const char* runtime, const char* tmp) : saved_runtime_(get("XDG_RUNTIME_DIR")), saved_tmp_(get("TMPDIR")) {
     put("XDG_RUNTIME_DIR", runtime);
     put("TMPDIR", tmp);
   }
@@ -32,9 +31,7 @@ class Env {
     const char* value = getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
   }
-  static void put(const char* name, const char* value) {
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
+  static void put(const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); }
   std::optional<std::string> saved_runtime_;
   std::optional<std::string> saved_tmp_;
 };

@@ -18,17 +18,23 @@ TEST(Utf8Lossy, EachMaximalInvalidSubpartBecomesOneReplacement) {
       {"plain", "plain"},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
       {"\xC3\xA9\xE3\x81\x82\xF0\x9F\x8E\xAC", "\xC3\xA9\xE3\x81\x82\xF0\x9F\x8E\xAC"},
-      {"\xEF\xBF\xBD", r},                  // U+FFFD itself is valid
+      {"\xEF\xBF\xBD", r},                       // U+FFFD itself is valid
       {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF, the last code point
       {"\xFF", r},
-      {"\xFF\xFE", r + r},                  // two bytes that never lead
-      {"\x80\x80", r + r},                  // stray continuation bytes
-      {"a\xE3\x81", "a" + r},               // cut off at the end: one replacement
-      {"\xE3\x81" "b", r + "b"},
-      {"\xE2\x82" "A", r + "A"},
-      {"\xF0\x9F\x8E" "x", r + "x"},
+      {"\xFF\xFE", r + r},     // two bytes that never lead
+      {"\x80\x80", r + r},     // stray continuation bytes
+      {"a\xE3\x81", "a" + r},  // cut off at the end: one replacement
+      {"\xE3\x81"
+       "b",
+       r + "b"},
+      {"\xE2\x82"
+       "A",
+       r + "A"},
+      {"\xF0\x9F\x8E"
+       "x",
+       r + "x"},
       {"\xF0\x9F\xE3\x81\x82", r + "\xE3\x81\x82"},  // cut off by a new lead byte
-      {"\xC0\xAF", r + r},                  // overlong forms: byte by byte
+      {"\xC0\xAF", r + r},                           // overlong forms: byte by byte
       {"\xC0\x80", r + r},
       {"\xE0\x80\xAF", r + r + r},
       {"\xED\xA0\x80", r + r + r},          // a surrogate

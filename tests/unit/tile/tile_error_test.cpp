@@ -11,8 +11,7 @@ TEST(TileError, TextsCarryTheirPrefixes) {
   // A library failure carries "mpv: " twice, a message once.
   EXPECT_EQ(TileError::mpv(MpvCallError::from_library(LibmpvError{LibmpvError::Raw{-10}})).text(),
             "mpv: mpv: Raw(-10)");
-  EXPECT_EQ(TileError::mpv(MpvCallError::from_message("file not found: /a.mp4")).text(),
-            "mpv: file not found: /a.mp4");
+  EXPECT_EQ(TileError::mpv(MpvCallError::from_message("file not found: /a.mp4")).text(), "mpv: file not found: /a.mp4");
 }
 
 }  // namespace

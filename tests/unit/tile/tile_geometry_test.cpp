@@ -28,8 +28,8 @@ TEST(TileGeometry, ClampKeepsTilesOnScreenAndAtLeast120) {
       {{5, 5, 200, 200}, kMin, 0, {0, 0, 120, 120}},  // a negative screen counts as none
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(clamp_tile_rect(c.in, c.sw, c.sh), c.out) << c.in.x << "," << c.in.y << " " << c.in.width << "x"
-                                                        << c.in.height << " on " << c.sw << "x" << c.sh;
+    EXPECT_EQ(clamp_tile_rect(c.in, c.sw, c.sh), c.out)
+        << c.in.x << "," << c.in.y << " " << c.in.width << "x" << c.in.height << " on " << c.sw << "x" << c.sh;
   }
 }
 
@@ -45,9 +45,9 @@ TEST(TileGeometry, SurfaceLeavesTheControlStripAndScalesToPhysicalPixels) {
       {{10, 20, 400, 300}, 1.0, {10, 20, 400, 264}},
       {{10, 20, 400, 300}, 1.5, {15, 30, 600, 396}},
       {{10, 20, 400, 300}, 2.0, {20, 40, 800, 528}},
-      {{0, 0, 120, 30}, 2.0, {0, 0, 240, 2}},      // at least one logical pixel high
-      {{1, 1, 1, 1}, 0.5, {1, 1, 1, 1}},           // halves away from zero
-      {{100, 100, 100, 136}, 0.0, {1, 1, 1, 1}},   // scale floored at 0.01
+      {{0, 0, 120, 30}, 2.0, {0, 0, 240, 2}},     // at least one logical pixel high
+      {{1, 1, 1, 1}, 0.5, {1, 1, 1, 1}},          // halves away from zero
+      {{100, 100, 100, 136}, 0.0, {1, 1, 1, 1}},  // scale floored at 0.01
       {{100, 100, 100, 136}, -3.0, {1, 1, 1, 1}},
       {{100, 100, 100, 136}, nan, {1, 1, 1, 1}},
       {{kMax, kMin, 10, 100}, 4.0, {kMax, kMin, 40, 256}},  // saturated
@@ -55,8 +55,8 @@ TEST(TileGeometry, SurfaceLeavesTheControlStripAndScalesToPhysicalPixels) {
       {{0, 0, 10, kMin}, 1.0, {0, 0, 10, 1}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(surface_rect(c.in, c.scale), c.out) << c.in.x << "," << c.in.y << " " << c.in.width << "x"
-                                                  << c.in.height << " at " << c.scale;
+    EXPECT_EQ(surface_rect(c.in, c.scale), c.out)
+        << c.in.x << "," << c.in.y << " " << c.in.width << "x" << c.in.height << " at " << c.scale;
   }
 }
 
