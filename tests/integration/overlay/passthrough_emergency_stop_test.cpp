@@ -148,9 +148,10 @@ void scenario(App app, std::atomic<bool>& reached_end) {
   EXPECT_FALSE(released_before_unmapped) << "a player let go of its surface before every surface was unmapped";
   // A player still letting go after the leaving's limit keeps its hidden
   // surface until the process ends; only then may the overlay go first.
-  if (overlay_went_first)
+  if (overlay_went_first) {
     EXPECT_GE(*overlay_went_first, kLeavingReleaseLimit)
         << "the overlay went before its tiles without waiting for them";
+  }
 }
 
 TEST(PassthroughEmergencyStop, EscEndsTheApplicationAfterDestroyingTheTiles) {
