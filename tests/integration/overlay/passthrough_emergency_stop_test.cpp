@@ -50,13 +50,9 @@ std::vector<::Window> tile_surfaces(const XConnection& x, ::Window overlay) {
 void scenario(App app, std::atomic<bool>& reached_end) {
   XConnection x;
   ASSERT_TRUE(x.get());
-  auto main = test_support::open_overlay(app, kLong);
-  ASSERT_TRUE(main) << "launch_multi did not open the overlay";
-  const ::Window overlay = main->native_handle().value_or(0);
-  ASSERT_NE(overlay, 0u);
-  const std::shared_ptr<Overlay> state = app_overlay(app);
-  auto manager = state->tiles();
-  ASSERT_TRUE(manager);
+  auto opened = passthrough_overlay_test::open_overlay(app);
+  ASSERT_TRUE(opened) << "launch_multi did not open the overlay";
+  auto& [main, overlay, state, manager] = *opened;
 
   // Six tiles, all playing: the status poller reports them moving on.
   test_support::page_script(*main, R"(window.__positions = {};

@@ -95,13 +95,9 @@ void scenario(App app, double scale) {
   ASSERT_TRUE(x.get());
   const double logical_w = DisplayWidth(x.get(), DefaultScreen(x.get())) / scale;
   const double logical_h = DisplayHeight(x.get(), DefaultScreen(x.get())) / scale;
-  auto main = test_support::open_overlay(app, kLong);
-  ASSERT_TRUE(main) << "launch_multi did not open the overlay";
-  const ::Window overlay = main->native_handle().value_or(0);
-  ASSERT_NE(overlay, 0u);
-  const std::shared_ptr<Overlay> state = app_overlay(app);
-  auto manager = state->tiles();
-  ASSERT_TRUE(manager);
+  auto opened = passthrough_overlay_test::open_overlay(app);
+  ASSERT_TRUE(opened) << "launch_multi did not open the overlay";
+  auto& [main, overlay, state, manager] = *opened;
   ASSERT_EQ(js(*main, R"(window.__seen = [];
     for (const name of ['overlay:drag-hint', 'overlay:file-drop'])
       await window.__VEXA__.listen(name, (e) => window.__seen.push([e.event, e.payload]));
