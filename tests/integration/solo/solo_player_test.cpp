@@ -103,7 +103,7 @@ TEST(SoloPlayer, WithoutFileOpensIdleTitledWithIconAndDropBanner) {
 
   // Closing the window ends the player normally.
   xdotool({"windowclose", window_arg(p)});
-  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
 }
 
 TEST(SoloPlayer, PlaysFileTitledWithItsMediaTitleAndKeysActAsTheTiles) {
@@ -190,7 +190,7 @@ TEST(SoloPlayer, PlaysFileTitledWithItsMediaTitleAndKeysActAsTheTiles) {
   EXPECT_TRUE(loop_off(p.get("loop-file")));
 
   key(p, "Escape");
-  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
 }
 
 TEST(SoloPlayer, EscapeLeavesFullscreenFirstAndEnterStopsOnlyWhenAsked) {
@@ -208,7 +208,7 @@ TEST(SoloPlayer, EscapeLeavesFullscreenFirstAndEnterStopsOnlyWhenAsked) {
     EXPECT_EQ(p.get("mute"), false);
     EXPECT_EQ(p.get("fullscreen"), false);
     key(p, "Escape");
-    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
   }
   for (const char* enter : {"Return", "KP_Enter"}) {
     SCOPED_TRACE(enter);
@@ -216,7 +216,7 @@ TEST(SoloPlayer, EscapeLeavesFullscreenFirstAndEnterStopsOnlyWhenAsked) {
     ASSERT_TRUE(p.connect_ipc());
     ASSERT_NE(p.window(), 0u);
     key(p, enter);
-    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
   }
 }
 
@@ -231,7 +231,7 @@ TEST(SoloPlayer, BrokenMissingOrRelativeFilesLeaveItRunningWithABanner) {
     EXPECT_TRUE(wait_until([&] { return p.banner_outline_pixels() > 200; }));
     EXPECT_TRUE(wait_until([&] { return p.get("idle-active") == true; }));
     xdotool({"windowclose", window_arg(p)});
-    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
   }
 }
 
@@ -252,7 +252,7 @@ TEST(SoloPlayer, PlaysOnlyTheLocalFileItWasGiven) {
   EXPECT_FALSE(server.contacted());
   EXPECT_EQ(p.get("playlist/0/filename"), playlist.string());  // not replaced by its entries
   EXPECT_TRUE(p.command({"quit"}));
-  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
   fs::remove_all(folder);
 }
 
@@ -273,7 +273,7 @@ TEST(SoloPlayer, SoundOnlyAndLoadErrorBannersAppearAfterAFileHasPlayed) {
   EXPECT_TRUE(wait_until([&] { return p.get("idle-active") == true; }));
   expect_banner(p, "読み込めませんでした", 40);
   key(p, "Escape");
-  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
 }
 
 TEST(SoloPlayer, ScriptFileIsKeptWhenItMatchesAndRewrittenWhenNot) {
@@ -285,7 +285,7 @@ TEST(SoloPlayer, ScriptFileIsKeptWhenItMatchesAndRewrittenWhenNot) {
     SoloProcess p({.runtime_dir = runtime});
     ASSERT_TRUE(p.connect_ipc());
     ASSERT_TRUE(p.command({"quit"}));
-    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
   };
   run_and_quit();
   ASSERT_EQ(read_file(script), embedded);
@@ -365,7 +365,7 @@ TEST(SoloPlayer, CtrlDragPansInANormalWindowThatStaysPut) {
   EXPECT_EQ(p.window_geometry(), place);
   EXPECT_EQ(p.window_move_requests(), 0);
   key(p, "Escape");
-  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
 }
 
 // The help keeps its lines whatever the window's shape: it is drawn in a box
@@ -413,7 +413,7 @@ TEST(SoloPlayer, HelpFitsWholeAboveTheControllerInAnyWindowShape) {
     if (wide_shape == 0) wide_shape = help_shape;
     EXPECT_NEAR(help_shape, wide_shape, 0.05 * wide_shape) << "the help's lines wrapped";
     ASSERT_TRUE(p.command({"quit"}));
-    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
   }
 }
 
@@ -436,7 +436,7 @@ TEST(SoloPlayer, SeekKeysShowTheSeekBar) {
   }
   EXPECT_TRUE(shown);
   key(p, "Escape");
-  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
 }
 
 // run_x.sh's screen is 1920 x 1080; libmpv resizes the idle window to the
@@ -456,7 +456,7 @@ TEST(SoloPlayer, WindowStaysCentredOnTheScreenAtTheVideosSize) {
   EXPECT_TRUE(wait_until([&] { return centred([](int w, int h) { return h > w; }); }))
       << testing::PrintToString(p.window_geometry());
   key(p, "Escape");
-  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
 }
 
 // A Linux file name is bytes: one that is not UTF-8 still names the file.
@@ -473,7 +473,7 @@ TEST(SoloPlayer, FileNameThatIsNotUtf8Plays) {
     // Where libmpv shows the name it reads the byte as Latin-1.
     EXPECT_TRUE(wait_until([&] { return p.window_title() == "clip\u00FF.mp4 - VexaPlayerQZV"; })) << p.window_title();
     key(p, "Escape");
-    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
   }
   fs::remove_all(dir);
 }
@@ -567,7 +567,7 @@ TEST(SoloPlayer, ScriptFolderAndFileCases) {
       ASSERT_TRUE(scripts.is_array() && scripts.size() == 1) << scripts;
       loaded = scripts[0].get<std::string>();
       ASSERT_TRUE(p.command({"quit"}));
-      EXPECT_EQ(p.wait_exit(), 0);
+      EXPECT_EQ(p.wait_exit(), 0) << p.stderr_text();
     }
     if (layout.fresh) {
       EXPECT_EQ(loaded.parent_path().parent_path(), layout.script);
