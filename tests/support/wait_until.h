@@ -27,18 +27,19 @@ inline bool wait_until(const std::function<bool()>& ready, std::chrono::millisec
 
 // Like wait_until, for a condition that many steps bring about (twelve tiles,
 // one after the other): the limit counts from the last time `progress` gave
-// a new value, so a loaded machine that is slow but moving is waited for, and
-// only one that stopped is given up on.
+// a value above every one before, so a loaded machine that is slow but moving
+// is waited for, and only one that stopped is given up on. A reading that
+// falls back (a page that did not answer) is no progress.
 template <typename Progress>
 bool wait_while_progressing(const std::function<bool()>& ready, Progress progress,
                             std::chrono::milliseconds limit = kPatience) {
-  auto seen = progress();
+  auto best = progress();
   auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     if (ready()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (auto now = progress(); now != seen) {
-      seen = now;
+    if (auto now = progress(); best < now) {
+      best = now;
       end = std::chrono::steady_clock::now() + limit;
     }
   }

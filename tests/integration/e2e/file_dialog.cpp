@@ -12,6 +12,7 @@
 #include <gdk/gdkx.h>
 
 #include <optional>
+#include <utility>
 
 namespace vexa::e2e {
 namespace {
@@ -49,6 +50,24 @@ std::optional<std::string> selected_file(::Window dialog) {
   std::string selected = name;
   g_free(name);
   return selected;
+}
+
+// Where the Open button of this process's file dialog `dialog` lies on the
+// screen (its centre), while the dialog is shown; none otherwise (main thread).
+std::optional<std::pair<int, int>> open_button_centre(::Window dialog) {
+  GtkWindow* window = own_window(dialog);
+  if (!window || !GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(GTK_WIDGET(window))) return std::nullopt;
+  GtkWidget* open = gtk_dialog_get_widget_for_response(GTK_DIALOG(window), GTK_RESPONSE_ACCEPT);
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!open || !native) return std::nullopt;
+  GtkAllocation a;
+  gtk_widget_get_allocation(open, &a);
+  int x = 0, y = 0, ox = 0, oy = 0;
+  if (!gtk_widget_translate_coordinates(open, GTK_WIDGET(window), a.width / 2, a.height / 2, &x, &y))
+    return std::nullopt;
+  gdk_window_get_origin(native, &ox, &oy);
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window));
+  return std::pair((ox + x) * scale, (oy + y) * scale);
 }
 
 bool entry_shows(::Window dialog, const std::string& want) {
@@ -111,7 +130,13 @@ bool type_into_file_dialog(unsigned long dialog, const std::string& path) {
   if (!xdotool({"windowfocus", "--sync", std::to_string(dialog), "type", "--delay", "20", path}) ||
       !entry_shows(dialog, path))
     return false;
-  return xdotool(focus + " key Return");
+  // Return in the entry opens the file, except while the dialog shows an
+  // empty list of recent files (an account that has opened none yet): there
+  // it does nothing, and a user presses Open.
+  if (!xdotool(focus + " key Return") || !test_support::wait_for_input_handled()) return false;
+  const auto open = test_support::on_main_thread([&] { return open_button_centre(dialog); });
+  return !open || xdotool("mousemove " + std::to_string(open->first) + " " + std::to_string(open->second) +
+                          " sleep 0.2 click 1");
 }
 
 }  // namespace vexa::e2e

@@ -27,8 +27,8 @@ bool choose_in_file_dialog(const test_support::XConnection& x, const std::string
 
 // Types `path` into the location entry of the file dialog `dialog` of this
 // process (Ctrl+L opens the entry, Ctrl+A and BackSpace empty it) and
-// presses Return once the entry holds exactly it; false when a step never
-// showed in the entry.
+// presses Return once the entry holds exactly it, then clicks Open if the
+// dialog is still there; false when a step never showed in the entry.
 bool type_into_file_dialog(unsigned long dialog, const std::string& path);
 
 }  // namespace vexa::e2e

@@ -174,7 +174,8 @@ TEST(PageInTheWebview, ARightClickOnTheOverlayOpensNoMenu) {
 
 // Ctrl+O's dialog is a modal child of the overlay. Given the keyboard, as a
 // window manager gives it to a new dialog, it keeps it through a press on
-// the overlay: the path typed there and Enter choose the file (with the
+// the overlay: the path typed there and Enter (then Open, where the dialog's
+// empty list of recent files ignores Enter) choose the file (with the
 // emergency stop on, Enter on the overlay would end the program).
 TEST(PageInTheWebview, CtrlOsDialogKeepsTheKeyboardThroughAPressOnTheOverlayAndOpensTheTypedFile) {
   e2e::run_on_overlay([](Overlay& o) {
