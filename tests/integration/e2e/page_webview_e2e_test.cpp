@@ -223,8 +223,9 @@ TEST(PageInTheWebview, ATileUnderTheSidePanelsLowerPartHidesIt) {
   });
 }
 
-// Paused, its seek thumb dragged 150 px to the right: the tile is sought
-// there, and the thumb and the time stay there.
+// Paused, its seek thumb dragged 150 px to the right (to the left when it
+// was paused near the end): the tile is sought there, and the thumb and the
+// time stay there.
 TEST(PageInTheWebview, TheSeekThumbDraggedSeeksAndStaysWhereItWasLeft) {
   e2e::run_on_overlay([](Overlay& o) {
     Window main = *o.page;
@@ -234,8 +235,11 @@ TEST(PageInTheWebview, TheSeekThumbDraggedSeeksAndStaysWhereItWasLeft) {
     ASSERT_TRUE(seek);
     const int from_x = seek->thumb_x();
     const int y = seek->slider.y + seek->slider.height / 2;
-    const double want = seek->value + 150 / seek->travel() * seek->max;
-    ASSERT_TRUE(pointer_drag(from_x, y, from_x + 150, y));
+    // The clip loops: paused near its end, the thumb goes back instead.
+    const double step = 150 / seek->travel() * seek->max;
+    const int dx = seek->value + step < seek->max - kSeekSlack ? 150 : -150;
+    const double want = seek->value + (dx > 0 ? step : -step);
+    ASSERT_TRUE(pointer_drag(from_x, y, from_x + dx, y));
     EXPECT_TRUE(wait_until([&] { return statuses_near(main, want); }, kLong))
         << "want " << want << "; status " << page_script(main, "return window.__status.slice(-5);");
     page_script(main, "window.__status = []; return null;");
