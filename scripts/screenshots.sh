@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-${BUILD_DIR:-$here/build}}" && pwd)
 
 if [ -z "${VEXA_SCREENSHOTS_DISPLAY:-}" ]; then
-  VEXA_SCREENSHOTS_DISPLAY=1 VEXA_X_COMPOSITOR=1 VEXA_X_GEOMETRY=1920x1080x24 \
+  VEXA_SCREENSHOTS_DISPLAY=1 VEXA_X_COMPOSITOR=1 VEXA_SOUND_SERVER=1 VEXA_X_GEOMETRY=1920x1080x24 \
     exec "$here/tests/run_x.sh" "$0" "$build"
 fi
 
@@ -50,9 +50,9 @@ wait_for() {
 convert -size 1920x1080 -depth 8 gradient:'#3a7bd5-#00d2a0' "PNG24:$work/desktop.png"
 feh --no-fehbg --bg-fill "$work/desktop.png"
 
-# A fresh webview data folder (the settings at their defaults), no sound.
-XDG_DATA_HOME=$work XDG_CACHE_HOME=$work ALSA_CONFIG_PATH=$here/tests/fixtures/null_audio.conf \
-  "$exe" >"$work/app.log" 2>&1 &
+# A fresh webview data folder (the settings at their defaults); the sound goes
+# to run_x.sh's null sink.
+XDG_DATA_HOME=$work XDG_CACHE_HOME=$work "$exe" >"$work/app.log" 2>&1 &
 app=$!
 
 window_of_app() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n1; }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the C++ style, builds and runs every test headless: the page's
 # Vitest suite, then CTest (unit tests, and integration tests each under its own Xvfb),
-# then the unit tests and the start-up, bridge and launch tests again built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/), then the fuzz
-# targets for a bounded time.
+# then the unit tests and the X tests (those not marked NO_SANITIZE) again built
+# with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/), then the
+# fuzz targets for a bounded time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}

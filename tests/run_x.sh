@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs one command under its own Xvfb server (and xcompmgr when VEXA_X_COMPOSITOR=1,
-# the openbox window manager when VEXA_X_WINDOW_MANAGER=1), so that tests can run
-# side by side without sharing grabs, focus or windows; and with folders of its
-# own for what it keeps (private_dirs.sh).
+# the openbox window manager when VEXA_X_WINDOW_MANAGER=1, a sound server with a
+# null sink when VEXA_SOUND_SERVER=1), so that tests can run side by side without
+# sharing grabs, focus, windows or sound; and with folders of its own for what it
+# keeps (private_dirs.sh).
 set -euo pipefail
 geometry=${VEXA_X_GEOMETRY:-1920x1080x24}
 fdfile=$(mktemp)
@@ -58,4 +59,6 @@ if command -v dbus-daemon >/dev/null 2>&1 && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}
   bus_pid=$(sed -n 2p <<<"$bus")
   export DBUS_SESSION_BUS_ADDRESS
 fi
-"$(dirname "$0")/private_dirs.sh" "$@"
+sound=()
+[ "${VEXA_SOUND_SERVER:-0}" = 1 ] && sound=("$(dirname "$0")/sound_server.sh")
+"${sound[@]}" "$(dirname "$0")/private_dirs.sh" "$@"
