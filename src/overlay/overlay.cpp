@@ -72,6 +72,11 @@ void Overlay::hide_surfaces(std::span<const x11::WindowId> surfaces) {
   if (x11::XDisplay* display = x11::thread_x_display()) hide_windows(*display, surfaces);
 }
 
+void Overlay::set_aside_surfaces(std::span<const x11::WindowId> surfaces) {
+  if (!opened_.get()) return;
+  if (x11::XDisplay* display = x11::thread_x_display()) (void)x11::move_to_root(*display, surfaces);
+}
+
 void Overlay::tiles_removed(bool none_left) {
   passthrough_epoch.fetch_add(1);
   drag_active.exchange(false);

@@ -92,6 +92,7 @@ class Overlay final : public SurfaceHost, public std::enable_shared_from_this<Ov
   std::expected<void, std::string> place_surface(x11::WindowId surface, TileRectI rect) override;
   void stack_surfaces(std::span<const x11::WindowId> top_first) override;
   void hide_surfaces(std::span<const x11::WindowId> surfaces) override;
+  void set_aside_surfaces(std::span<const x11::WindowId> surfaces) override;
   // A click-through change is counted, any drag ends, the overlay's children
   // are refreshed and, with no tile left, the current click-through state
   // is applied again.

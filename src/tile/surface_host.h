@@ -35,6 +35,12 @@ class SurfaceHost {
   // until their tiles let go of them.
   virtual void hide_surfaces(std::span<const x11::WindowId> surfaces) = 0;
 
+  // Hidden surfaces whose players are still letting go of them after the
+  // application has stopped waiting: the host takes them out of its window,
+  // so that closing the window does not destroy them under their players.
+  // They stay, hidden, until the process ends.
+  virtual void set_aside_surfaces(std::span<const x11::WindowId> surfaces) = 0;
+
   // Tiles were removed and their surfaces are gone; `none_left` when no tile
   // is left. The host brings the rest of its window in step (input, drags).
   virtual void tiles_removed(bool none_left) = 0;

@@ -122,7 +122,7 @@ std::expected<void, TileError> destroy_tile(TileManager& manager, const std::str
 // is told that no tile is left. With no
 // tile at all, nothing but the hiding is done. Waits for every player, or at most `limit`: a tile
 // whose player is not released by then keeps its hidden surface until the
-// process ends (for leaving the application, which must end in a bounded
+// process ends, set aside by the host out of its window (for leaving the application, which must end in a bounded
 // time however many tiles there are).
 void destroy_all_tiles(TileManager& manager, std::optional<std::chrono::milliseconds> limit = std::nullopt);
 

@@ -26,6 +26,12 @@ std::expected<void, NativeError> hide_windows(XDisplay& display, std::span<const
   });
 }
 
+std::expected<void, NativeError> move_to_root(XDisplay& display, std::span<const WindowId> windows) {
+  return display.checked([&] {
+    for (WindowId window : windows) XReparentWindow(display.get(), window, display.root(), 0, 0);
+  });
+}
+
 std::expected<void, NativeError> move_resize_window(XDisplay& display, WindowId window, int x, int y, int width,
                                                     int height) {
   x = std::clamp(x, -32768, 32767);

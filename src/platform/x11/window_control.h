@@ -28,6 +28,12 @@ std::expected<void, NativeError> lower_then_raise(XDisplay& display, std::span<c
 // Every request is sent even when one fails; the first X error is returned.
 std::expected<void, NativeError> hide_windows(XDisplay& display, std::span<const WindowId> windows, bool destroy);
 
+// Moves every window of `windows` from its parent to the root window's corner,
+// keeping its size (and a hidden window hidden), so that destroying the old
+// parent no longer destroys it; with a single wait for the server. Every
+// request is sent even when one fails; the first X error is returned.
+std::expected<void, NativeError> move_to_root(XDisplay& display, std::span<const WindowId> windows);
+
 // Moves and sizes `window`, in pixels of its parent. X carries positions as
 // 16-bit signed and sizes as 16-bit unsigned numbers, so the position is
 // clamped to [-32768, 32767] and the size to [1, 32767] rather than wrapped.

@@ -2,8 +2,10 @@
 // tiles playing on real libmpv: the real hot key ends the application with
 // status 0, and the tiles go first: every picture leaves the screen at once
 // (every surface unmapped before the first player lets go of its video
-// window), their surfaces are destroyed while the overlay still stands, and
-// the tile manager is empty once the loop is gone.
+// window), their surfaces are destroyed while the overlay still stands (or,
+// for a player still shutting down when leaving stops waiting for it, taken
+// out of the overlay first), and the tile manager is empty once the loop is
+// gone.
 #include "app_harness.h"
 #include "ipc/app_overlay.h"
 #include "ipc/dispatcher.h"
@@ -110,11 +112,12 @@ void scenario(App app, std::atomic<bool>& reached_end) {
 
   // The order in which the server saw it: every surface unmapped before any
   // video window inside one is destroyed, and before any surface is. The
-  // events are read while the application leaves, so that the moment the
-  // overlay goes is seen no earlier than it came.
-  std::set<::Window> unmapped, destroyed;
-  bool released_before_unmapped = false;
-  std::optional<std::chrono::steady_clock::duration> overlay_went_first;
+  // events are read while the application leaves, so that the moment a
+  // surface is set aside is seen no earlier than it came.
+  std::set<::Window> unmapped, destroyed, set_aside;
+  bool released_before_unmapped = false, overlay_went_first = false;
+  std::optional<std::chrono::steady_clock::duration> first_set_aside;
+  auto gone_from_overlay = [&] { return destroyed.size() + set_aside.size(); };
   EXPECT_TRUE(wait_until(
       [&] {
         XSync(x.get(), False);
@@ -127,26 +130,32 @@ void scenario(App app, std::atomic<bool>& reached_end) {
           if (e.type == DestroyNotify && (of_surface || std::ranges::count(surfaces, e.xdestroywindow.window)) &&
               unmapped.size() < surfaces.size())
             released_before_unmapped = true;
-          if (e.type == DestroyNotify && std::ranges::count(surfaces, e.xdestroywindow.window))
+          if (e.type == DestroyNotify && e.xdestroywindow.event == overlay &&
+              std::ranges::count(surfaces, e.xdestroywindow.window))
             destroyed.insert(e.xdestroywindow.window);
+          if (e.type == ReparentNotify && e.xreparent.event == overlay && e.xreparent.parent != overlay &&
+              std::ranges::count(surfaces, e.xreparent.window)) {
+            set_aside.insert(e.xreparent.window);
+            if (!first_set_aside) first_set_aside = std::chrono::steady_clock::now() - pressed;
+          }
           const bool overlay_going = (e.type == UnmapNotify && e.xunmap.window == overlay) ||
                                      (e.type == DestroyNotify && e.xdestroywindow.window == overlay);
-          if (overlay_going && destroyed.size() < surfaces.size() && !overlay_went_first)
-            overlay_went_first = std::chrono::steady_clock::now() - pressed;
+          if (overlay_going && gone_from_overlay() < surfaces.size()) overlay_went_first = true;
         }
-        return destroyed.size() == surfaces.size() && platform::event_loop_gone();
+        return gone_from_overlay() == surfaces.size() && platform::event_loop_gone();
       },
       kLong))
-      << destroyed.size() << " of the tile surfaces destroyed";
+      << destroyed.size() << " of the tile surfaces destroyed, " << set_aside.size() << " set aside";
   EXPECT_TRUE(manager->tile_map.lock()->empty());
   EXPECT_TRUE(manager->z_order.lock()->empty());
   EXPECT_EQ(unmapped.size(), surfaces.size());
   EXPECT_FALSE(released_before_unmapped) << "a player let go of its surface before every surface was unmapped";
+  // Closing the overlay would destroy a surface still in it under its player.
+  EXPECT_FALSE(overlay_went_first) << "the overlay went while tile surfaces were still in it";
   // A player still letting go after the leaving's limit keeps its hidden
-  // surface until the process ends; only then may the overlay go first.
-  if (overlay_went_first) {
-    EXPECT_GE(*overlay_went_first, kLeavingReleaseLimit)
-        << "the overlay went before its tiles without waiting for them";
+  // surface, out of the overlay, until the process ends; only then.
+  if (first_set_aside) {
+    EXPECT_GE(*first_set_aside, kLeavingReleaseLimit) << "a surface was set aside without waiting for its player";
   }
 }
 

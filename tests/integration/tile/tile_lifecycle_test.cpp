@@ -361,12 +361,12 @@ TEST_F(Tiles, ThePollerReportsEveryTileInMapOrder) {
         m);
   }).detach();
   std::vector<TileStatus> statuses;
-  for (int i = 0; i < 500 && statuses.size() < 6; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(wait_until([&] {
     std::lock_guard lock(received->first);
     statuses = received->second;
-  }
-  ASSERT_GE(statuses.size(), 6u);
+    return statuses.size() >= 6;
+  })) << statuses.size()
+      << " statuses";
   for (std::size_t i = 0; i < 6; ++i) {
     const TileStatus& s = statuses[i];
     EXPECT_EQ(s.id, map_order[i % 2]);
@@ -398,13 +398,7 @@ TEST_F(Tiles, PlaybackToggleSeekAndStatusOfTheActiveTile) {
     auto tiles = manager->tile_map.lock();
     return tile_position(find_tile(*tiles, "v")->mpv);
   };
-  auto settles_near = [&](double target) {
-    for (int i = 0; i < 300; ++i) {
-      if (std::abs(position() - target) < 0.05) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  };
+  auto settles_near = [&](double target) { return wait_until([&] { return std::abs(position() - target) < 0.05; }); };
   // Paused where it had got to since it was made (a little after 0): 4 s on.
   const double paused_at = position();
   ASSERT_TRUE(seek_active_relative(*manager, 4));
@@ -419,6 +413,35 @@ TEST_F(Tiles, PlaybackToggleSeekAndStatusOfTheActiveTile) {
   EXPECT_FALSE(sent[0].is_playing);
   EXPECT_NEAR(sent[0].duration, 10.0, 0.2);
   EXPECT_EQ(toggle_tile_playback(*manager, "v"), true);
+}
+
+TEST_F(Tiles, LeavingSetsAsideTheSurfacesOfPlayersStillLettingGo) {
+  // Leaving waits for no player here, so every player is still shutting
+  // down when it stops waiting. Its surface leaves the overlay's window,
+  // hidden, so that closing the overlay cannot destroy it under the player;
+  // the player then takes its own video window out of it as it ends.
+  auto children_of = [](x11::WindowId w) {
+    return x11::child_windows(test_display(), w).value_or(std::vector<x11::WindowId>{});
+  };
+  create("a", "video_audio.mp4");
+  create("b", "video_only.mkv");
+  const std::vector<x11::WindowId> surfaces = {surface_of("a"), surface_of("b")};
+  for (x11::WindowId surface : surfaces)
+    ASSERT_TRUE(wait_until([&] { return !children_of(surface).empty(); })) << "no video window in surface " << surface;
+
+  destroy_all_tiles(*manager, std::chrono::milliseconds::zero());
+  EXPECT_TRUE(overlay().surfaces().empty());
+  EXPECT_TRUE(manager->tile_map.lock()->empty());
+  for (x11::WindowId surface : surfaces) {
+    if (!exists(surface)) continue;  // its player was already done
+    const auto roots = children_of(test_display().root());
+    EXPECT_TRUE(std::ranges::count(roots, surface)) << "surface " << surface << " is not on the root window";
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(test_display().get(), surface, &attributes));
+    EXPECT_EQ(attributes.map_state, IsUnmapped);
+    EXPECT_TRUE(wait_until([&] { return children_of(surface).empty(); }))
+        << "the player of surface " << surface << " did not let go of it";
+  }
 }
 
 }  // namespace

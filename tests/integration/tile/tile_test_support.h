@@ -14,6 +14,7 @@
 #include "test_overlay.h"
 #include "tile/tile_manager.h"
 #include "tile/tile_placement.h"
+#include "wait_until.h"
 
 namespace vexa::testing {
 
@@ -33,8 +34,7 @@ inline int thread_count() {
 // libmpv's threads end inside mpv_terminate_destroy, but a few helper
 // threads of the libraries it loads may take a moment to go.
 inline bool threads_back_to(int baseline) {
-  for (int i = 0; i < 200 && thread_count() > baseline; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return thread_count() <= baseline;
+  return test_support::wait_until([&] { return thread_count() <= baseline; });
 }
 
 // The thread count once it has stopped changing for a while.
