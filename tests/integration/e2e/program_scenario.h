@@ -9,8 +9,9 @@
 
 namespace vexa::e2e {
 
-// Runs `scenario` as the driver of the application and checks (GoogleTest)
-// that it ran to its end and that the application ended with status 0. The
+// Runs `scenario` as the driver of the application, removes the tiles it
+// left, and checks (GoogleTest) that it ran to its end and that the
+// application ended with status 0. The
 // page's commands go to `commands` (the program's own dispatcher unless a
 // test stands between them).
 void run_program_scenario(const std::function<void(platform::App)>& scenario,
