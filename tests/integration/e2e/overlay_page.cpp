@@ -54,7 +54,7 @@ bool press_hook_key(platform::Window page, const std::string& key, const std::fu
       return window.__keysPassed;)");
     return n.is_number() ? n.get<int>() : -1;
   };
-  for (;;) {
+  for (int press = 0; press < kHookKeyPresses; ++press) {
     const int before = passed();
     if (before < 0 || !xdotool("key " + key)) return false;
     bool reached_page = false;
@@ -62,6 +62,7 @@ bool press_hook_key(platform::Window page, const std::string& key, const std::fu
     if (!settled) return false;
     if (!reached_page || acted()) return acted();
   }
+  return acted();
 }
 
 json page_tiles(platform::Window page) {
