@@ -4,9 +4,9 @@
 # docs/overlay-two-tiles.png (the overlay over a desktop backdrop with two
 # playing tiles dropped on it from another program, downscaled to 1280 px).
 # Usage: scripts/screenshots.sh [build-dir]   (default: $BUILD_DIR, else build)
-# The build directory must hold the program, the end-to-end tests' drag source
+# The build directory must hold the program, the tests' drag source
 # and the fixture media:
-#   cmake --build <dir> --target vexaplayerqzv vexa_e2e_drag_source vexa_fixtures
+#   cmake --build <dir> --target vexaplayerqzv vexa_drag_source vexa_fixtures
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-${BUILD_DIR:-$here/build}}" && pwd)
@@ -17,7 +17,7 @@ if [ -z "${VEXA_SCREENSHOTS_DISPLAY:-}" ]; then
 fi
 
 exe=$build/src/vexaplayerqzv
-drag_source=$build/tests/integration/e2e/vexa_e2e_drag_source
+drag_source=$build/tests/support/vexa_drag_source
 fixtures=$build/fixtures
 for f in "$exe" "$drag_source" "$fixtures/video_audio.mp4" "$fixtures/video_only.mkv"; do
   [ -e "$f" ] || { echo "screenshots.sh: missing $f (build the targets named above)" >&2; exit 1; }

@@ -1,44 +1,146 @@
 #include "drag_source.h"
 
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
+#include <glib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "wait_until.h"
+#include "x_input.h"
 
 namespace vexa::test_support {
 
 namespace {
 
-// The offered URIs as GTK wants them; owned by the source widget.
-struct Offer {
-  std::vector<std::string> uris;
-  std::vector<gchar*> list;
-};
-
-void on_drag_data_get(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer user) {
-  gtk_selection_data_set_uris(data, static_cast<Offer*>(user)->list.data());
+// GTK in the source sizes and places its window in logical px; the pointer
+// moves in screen px.
+int screen_scale() {
+  const char* scale = std::getenv("GDK_SCALE");
+  const int n = scale ? std::atoi(scale) : 1;
+  return n > 0 ? n : 1;
 }
+
+std::string to(int x, int y) { return " mousemove " + std::to_string(x) + " " + std::to_string(y); }
 
 }  // namespace
 
-unsigned long show_drag_source(int x, int y, int size, std::vector<std::string> uris) {
-  auto* offer = new Offer{std::move(uris), {}};
-  for (auto& uri : offer->uris) offer->list.push_back(uri.data());
-  offer->list.push_back(nullptr);
+DragSource::DragSource(int x, int y, const std::vector<std::string>& uris, bool many) : x_(x), y_(y), many_(many) {
+  int out[2];
+  if (pipe(out) != 0) return;
+  std::vector<std::string> args{VEXA_DRAG_SOURCE};
+  if (many) args.emplace_back("--many");
+  args.push_back(std::to_string(x));
+  args.push_back(std::to_string(y));
+  args.insert(args.end(), uris.begin(), uris.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  if (pid_ <= 0) {
+    close(out[0]);
+    return;
+  }
+  said_ = out[0];
+  ready_ = hear("ready", kPatience) && window_ != 0;
+}
 
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), size, size);
-  gtk_window_move(GTK_WINDOW(window), x, y);
-  GtkWidget* box = gtk_event_box_new();
-  gtk_container_add(GTK_CONTAINER(window), box);
-  static const GtkTargetEntry targets[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
-  gtk_drag_source_set(box, GDK_BUTTON1_MASK, targets, 1, GDK_ACTION_COPY);
-  g_signal_connect(box, "drag-data-get", G_CALLBACK(on_drag_data_get), offer);
-  g_object_set_data_full(G_OBJECT(box), "vexa-test-offer", offer, [](gpointer p) { delete static_cast<Offer*>(p); });
-  gtk_widget_show_all(window);
-  GdkWindow* gdk_window = gtk_widget_get_window(window);
-  if (!gdk_window) return 0;
-  gdk_window_raise(gdk_window);
-  gdk_display_flush(gdk_window_get_display(gdk_window));
-  return GDK_WINDOW_XID(gdk_window);
+DragSource::~DragSource() {
+  if (pid_ > 0) {
+    // The target asks for the data after the release: let the source answer
+    // and end by itself when its drag is over.
+    const bool ended = !many_ && wait_until([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; });
+    if (!ended) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  if (said_ >= 0) close(said_);
+}
+
+bool DragSource::hear(const std::string& word, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    for (std::size_t eol; (eol = pending_.find('\n')) != std::string::npos;) {
+      last_ = pending_.substr(0, eol);
+      pending_.erase(0, eol + 1);
+      if (last_.starts_with("window ")) window_ = std::strtoul(last_.c_str() + 7, nullptr, 10);
+      if (last_ == "failed") failed_ = true;
+      if (last_ == word) return true;
+      if (last_ == "ended") return false;
+    }
+    if (said_ < 0) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd p{said_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(std::clamp<long long>(left.count(), 0, 200))) > 0) {
+      char buffer[256];
+      const ssize_t got = read(said_, buffer, sizeof buffer);
+      if (got <= 0) return false;  // the source is gone
+      pending_.append(buffer, static_cast<std::size_t>(got));
+    } else if (left.count() <= 0) {
+      return false;
+    }
+  }
+}
+
+bool DragSource::accepted_here() {
+  // The target answers each position in its own time. What the source has
+  // said so far is read first: its latest answer holds.
+  hear("", std::chrono::milliseconds(0));
+  return last_ == "accepted" || hear("accepted", kPatience);
+}
+
+bool DragSource::begin() {
+  failed_ = false;
+  const int scale = screen_scale();
+  const int cx = (x_ + kSize / 2) * scale, cy = (y_ + kSize / 2) * scale;
+  // Pressed in the source and moved past GTK's drag threshold, the drag begins.
+  if (!xdotool(to(cx, cy) + " mousedown 1" + to(cx + 10, cy + 10) + to(cx + 30, cy + 30))) return false;
+  if (hear("begun", kPatience)) return true;
+  xdotool("mouseup 1");
+  return false;
+}
+
+bool DragSource::drop_at(int to_x, int to_y, const std::vector<std::pair<int, int>>& via) {
+  if (!begin()) return false;
+  const int scale = screen_scale();
+  std::string steps = to((x_ + kSize / 2) * scale + 40, (y_ + kSize / 2) * scale + 40);
+  if (via.empty()) {
+    steps += to(to_x - 10, to_y - 10) + " sleep 0.1" + to(to_x, to_y);
+  } else {
+    for (const auto& [x, y] : via) steps += to(x, y) + " sleep 0.2";
+    // The hand homes in with small quick moves, then rests before letting go.
+    for (int d = 30; d >= 0; d -= 10) steps += to(to_x - d, to_y - d) + " sleep 0.05";
+    steps += " sleep 1.5";
+  }
+  if (!xdotool(steps)) return false;
+  // The hand lets go once the answer for where it rests is a yes.
+  const bool accepted = accepted_here();
+  if (!xdotool("mouseup 1") || !accepted) return false;
+  return hear("ended", kPatience) && !failed_;
+}
+
+bool DragSource::pass_over(int x, int y) {
+  if (!begin()) return false;
+  const int scale = screen_scale();
+  const int cx = (x_ + kSize / 2) * scale, cy = (y_ + kSize / 2) * scale;
+  if (!xdotool(to(cx + 40, cy + 40) + to(x - 10, y - 10) + " sleep 0.1" + to(x, y))) return false;
+  const bool accepted = accepted_here();
+  // Let go over the source itself, which takes no drop: the drag fails and
+  // is over.
+  const bool back = xdotool(to(cx, cy) + " sleep 0.2" + to(cx + 1, cy + 1) + " mouseup 1");
+  return accepted && back && hear("ended", kPatience);
 }
 
 std::string file_uri(const std::string& path) {

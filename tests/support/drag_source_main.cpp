@@ -1,10 +1,12 @@
-// A drag source for the end-to-end tests, in a process of its own as a file
-// manager would be: a 120 x 120 window at X, Y that offers the given URIs as
-// text/uri-list. It ends when its drag is over.
-// Usage: vexa_e2e_drag_source X Y URI...
+// A drag source for the tests, in a process of its own as a file manager
+// would be: a 120 x 120 window at X, Y, raised above the others, that offers
+// the given URIs as text/uri-list. It ends when its drag is over; with
+// --many, it stays for more drags until it is ended.
+// Usage: vexa_drag_source [--many] X Y URI...
 //
-// It tells its stages on standard output, one word a line, so the hand that
-// drags can wait for each instead of guessing how long the other side takes:
+// It tells its stages on standard output, one a line, so the hand that drags
+// can wait for each instead of guessing how long the other side takes:
+//   window N  its X window is N
 //   ready     its window is mapped
 //   begun     the drag has started (the pointer went past GTK's threshold)
 //   accepted  the window under the pointer answered that it takes the drop
@@ -13,15 +15,19 @@
 //   ended     the drag is over
 // A release before the target has answered cancels the drag, so the hand
 // waits for "accepted" before it lets go.
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 std::vector<gchar*> uris;
+bool many = false;
 GdkDragAction told_action = static_cast<GdkDragAction>(0);
 bool told_any = false;
 
@@ -60,10 +66,15 @@ gboolean on_drag_failed(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer) {
 
 void on_drag_end(GtkWidget*, GdkDragContext*, gpointer) {
   say("ended");
-  gtk_main_quit();
+  told_any = false;
+  if (!many) gtk_main_quit();
 }
 
-gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer) {
+gboolean on_mapped(GtkWidget* window, GdkEvent*, gpointer) {
+  GdkWindow* mapped = gtk_widget_get_window(window);
+  gdk_window_raise(mapped);
+  gdk_display_flush(gdk_window_get_display(mapped));
+  say(("window " + std::to_string(GDK_WINDOW_XID(mapped))).c_str());
   say("ready");
   return FALSE;
 }
@@ -72,17 +83,22 @@ gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer) {
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  if (argc < 4) {
-    std::fputs("usage: vexa_e2e_drag_source X Y URI...\n", stderr);
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--many") == 0) {
+    many = true;
+    first = 2;
+  }
+  if (argc < first + 3) {
+    std::fputs("usage: vexa_drag_source [--many] X Y URI...\n", stderr);
     return 2;
   }
-  for (int i = 3; i < argc; ++i) uris.push_back(argv[i]);
+  for (int i = first + 2; i < argc; ++i) uris.push_back(argv[i]);
   uris.push_back(nullptr);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(window), "vexa-e2e-drag-source");
+  gtk_window_set_title(GTK_WINDOW(window), "vexa-drag-source");
   gtk_window_set_default_size(GTK_WINDOW(window), 120, 120);
-  gtk_window_move(GTK_WINDOW(window), std::atoi(argv[1]), std::atoi(argv[2]));
+  gtk_window_move(GTK_WINDOW(window), std::atoi(argv[first]), std::atoi(argv[first + 1]));
   GtkWidget* box = gtk_event_box_new();
   gtk_container_add(GTK_CONTAINER(window), box);
   static const GtkTargetEntry targets[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
@@ -95,7 +111,7 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   // A drag that never comes must not leave the helper behind.
   g_timeout_add_seconds(
-      300,
+      many ? 1200 : 300,
       +[](gpointer) -> gboolean {
         gtk_main_quit();
         return G_SOURCE_REMOVE;

@@ -96,7 +96,7 @@ bool choose_in_file_dialog(const test_support::XConnection& x, const std::string
   return test_support::wait_until(
       [&] {
         {
-          DragSource source(0, 0, {test_support::file_uri(path)});
+          test_support::DragSource source(0, 0, {test_support::file_uri(path)});
           if (source.ready()) source.drop_at(dx + a.width * 2 / 3, dy + a.height / 2);
         }
         if (owner == Owner::this_process) {

@@ -35,7 +35,6 @@
 namespace vexa {
 namespace {
 
-using e2e::DragSource;
 using e2e::kLong;
 using e2e::new_tile_rect;
 using e2e::Overlay;
@@ -46,6 +45,7 @@ using e2e::tile_surfaces;
 using nlohmann::json;
 using platform::App;
 using platform::Window;
+using test_support::DragSource;
 using test_support::page_script;
 using test_support::wait_until;
 using test_support::XConnection;

@@ -33,7 +33,6 @@ namespace vexa {
 namespace {
 
 using e2e::click_element;
-using e2e::DragSource;
 using e2e::element_rect;
 using e2e::has_class;
 using e2e::new_tile_rect;
@@ -47,6 +46,7 @@ using e2e::xdotool;
 using nlohmann::json;
 using platform::App;
 using platform::Window;
+using test_support::DragSource;
 using test_support::page_script;
 using test_support::wait_until;
 using test_support::XConnection;

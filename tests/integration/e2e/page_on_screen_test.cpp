@@ -27,7 +27,6 @@
 namespace vexa {
 namespace {
 
-using e2e::DragSource;
 using e2e::element_rect;
 using e2e::page_on_screen;
 using e2e::PageCheck;
@@ -38,6 +37,7 @@ using e2e::xdotool;
 using nlohmann::json;
 using platform::App;
 using platform::Window;
+using test_support::DragSource;
 using test_support::page_script;
 using test_support::wait_until;
 using test_support::XConnection;

@@ -108,7 +108,7 @@ class Launcher {
     std::optional<pid_t> solo;
     for (int attempt = 0; attempt < 3 && !solo; ++attempt) {
       if (!x.mapped_windows_of(pid_).empty()) {
-        e2e::DragSource source(40, 40, {uri});
+        test_support::DragSource source(40, 40, {uri});
         if (!source.ready() || !source.drop_at(lx + width / 2, ly + height / 2)) return std::nullopt;
       }
       wait_until([&] { return (solo = solo_process(pid_)).has_value(); }, std::chrono::seconds(20));

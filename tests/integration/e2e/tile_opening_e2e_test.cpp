@@ -26,11 +26,11 @@ namespace vexa {
 namespace {
 
 using e2e::click_element;
-using e2e::DragSource;
 using e2e::page_tiles;
 using nlohmann::json;
 using platform::App;
 using platform::Window;
+using test_support::DragSource;
 using test_support::page_script;
 using test_support::SlowOpening;
 using test_support::wait_until;

@@ -60,7 +60,7 @@ std::optional<Rect> drop_tile(platform::Window page, const std::string& path, in
   {
     XConnection display;
     const int screen_h = DisplayHeight(display.get(), DefaultScreen(display.get()));
-    DragSource source(40, screen_h - 200, {test_support::file_uri(path)});
+    test_support::DragSource source(40, screen_h - 200, {test_support::file_uri(path)});
     if (!source.ready() || !source.drop_at(x, y)) return std::nullopt;
   }
   json tiles;

@@ -47,7 +47,7 @@ using test_support::XConnection;
 
 constexpr const char* kDropHere = "ここにドロップ";
 // The drag source's window, logical px, at the screen's top left corner.
-constexpr int kSourceSize = 200;
+constexpr int kSourceSize = test_support::DragSource::kSize;
 
 using test_support::js;
 
@@ -109,12 +109,11 @@ void scenario(App app, double scale) {
   // Two media files around a folder, which goes along with them and is
   // refused when the page makes the tiles.
   const std::string first = fixture("video_only.mkv"), third = fixture("スペース 入り é.mp4");
-  const unsigned long source = test_support::on_main_thread([&] {
-    return test_support::show_drag_source(
-        0, 0, kSourceSize,
-        {test_support::file_uri(first), test_support::file_uri(VEXA_FIXTURES_DIR), test_support::file_uri(third)});
-  });
-  ASSERT_NE(source, 0u);
+  test_support::DragSource drag_source(
+      0, 0, {test_support::file_uri(first), test_support::file_uri(VEXA_FIXTURES_DIR), test_support::file_uri(third)},
+      true);
+  ASSERT_TRUE(drag_source.ready());
+  const ::Window source = drag_source.window();
   ASSERT_TRUE(wait_until([&] { return x.attributes(source).map_state == IsViewable; }, kLong));
 
   // Presses in the source and moves past GTK's drag threshold, the button

@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace vexa::platform {
 namespace {
@@ -44,27 +46,21 @@ void scenario(App app, Seen& seen) {
     std::lock_guard lock(seen.mutex);
     seen.events.push_back(e);
   });
-  // A 200 x 200 source at the screen's top left corner.
-  ASSERT_NE(test_support::on_main_thread([] {
-              return test_support::show_drag_source(
-                  0, 0, 200, {"file:///tmp/a%20b.mp4", "file:///tmp/c.mkv", "https://example.com/x.mp4"});
-            }),
-            0u);
   auto origin = launcher->inner_position();
   ASSERT_TRUE(origin);
   const int ox = origin->x, oy = origin->y;
-  // Press in the source, move past the drag threshold, travel onto the launcher and release there.
-  const std::string cmd =
-      "mousemove 100 100 sleep 0.3 mousedown 1 sleep 0.1 mousemove 110 110 sleep 0.1 "
-      "mousemove 130 130 sleep 0.2 mousemove " +
-      std::to_string(ox + 200) + " " + std::to_string(oy + 300) + " sleep 0.3 mousemove " + std::to_string(ox + 210) +
-      " " + std::to_string(oy + 320) + " sleep 0.3 mouseup 1";
-  ASSERT_TRUE(test_support::xdotool(cmd));
+  // A source at the screen's top left corner, beside the launcher.
+  const std::vector<std::string> uris = {"file:///tmp/a%20b.mp4", "file:///tmp/c.mkv", "https://example.com/x.mp4"};
+  {
+    test_support::DragSource source(0, 0, uris);
+    ASSERT_TRUE(source.ready());
+    ASSERT_TRUE(source.drop_at(ox + 210, oy + 320, {{ox + 200, oy + 300}}));
+  }
   json page;
-  wait_until([&] {
+  EXPECT_TRUE(wait_until([&] {
     page = js(*launcher, "return window.__dd;");
     return !page.empty() && page.back().value("type", "") == "drop";
-  });
+  })) << page;
   ASSERT_FALSE(page.empty());
   const json paths = json::array({"/tmp/a b.mp4", "/tmp/c.mkv"});
   EXPECT_EQ(page.front()["type"], "enter");
@@ -77,15 +73,15 @@ void scenario(App app, Seen& seen) {
 
   // A drag that enters and goes back out is reported as a leave.
   js(*launcher, "window.__dd = []; return null;");
-  const std::string out_again =
-      "mousemove 100 100 sleep 0.2 mousedown 1 sleep 0.1 mousemove 110 110 sleep 0.1 "
-      "mousemove 130 130 sleep 0.2 mousemove " +
-      std::to_string(ox + 200) + " " + std::to_string(oy + 300) + " sleep 0.3 mousemove 100 100 sleep 0.3 mouseup 1";
-  ASSERT_TRUE(test_support::xdotool(out_again));
-  wait_until([&] {
+  {
+    test_support::DragSource source(0, 0, uris);
+    ASSERT_TRUE(source.ready());
+    ASSERT_TRUE(source.pass_over(ox + 200, oy + 300));
+  }
+  EXPECT_TRUE(wait_until([&] {
     page = js(*launcher, "return window.__dd;");
     return !page.empty() && page.back().value("type", "") == "leave";
-  });
+  })) << page;
   ASSERT_FALSE(page.empty());
   EXPECT_EQ(page.front()["type"], "enter");
   EXPECT_EQ(page.back(), json({{"type", "leave"}}));
