@@ -119,11 +119,11 @@ std::expected<void, TileError> destroy_tile(TileManager& manager, const std::str
 // tiles still being created too) is hidden first, then every tile is
 // unregistered and the players are released side by side on workers, each
 // tile's surface destroyed once its player has let go; then, once, the host
-// is told that no tile is left. With no
-// tile at all, nothing but the hiding is done. Waits for every player, or at most `limit`: a tile
-// whose player is not released by then keeps its hidden surface until the
-// process ends, set aside by the host out of its window (for leaving the application, which must end in a bounded
-// time however many tiles there are).
+// is told that no tile is left. With no tile at all, nothing but the hiding
+// is done. Waits for every player, or at most `limit`: a tile whose player
+// is not released by then keeps its hidden surface until the process ends,
+// set aside by the host out of its window (for leaving the application,
+// which must end in a bounded time however many tiles there are).
 void destroy_all_tiles(TileManager& manager, std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
 // How long leaving the application waits for the tiles' players.

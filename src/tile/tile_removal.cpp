@@ -102,20 +102,20 @@ void destroy_all_tiles(TileManager& manager, std::optional<std::chrono::millisec
     for (std::size_t i : released) removed[i].reset();
     left -= released.size();
   }
+  std::vector<x11::WindowId> set_aside;
   {
-    std::vector<x11::WindowId> set_aside;
     auto kept = manager.left_to_process_end.lock();
     for (auto& tile : removed) {
       if (!tile) continue;
       if (tile->surface) set_aside.push_back(tile->surface.id());
       kept->push_back(std::move(tile));
     }
-    // The overlay closes after this; its children would go with it, and a
-    // player whose video window is destroyed while it is still shutting
-    // down runs into X errors, which its library reports through the
-    // process-wide handler (by default, exit(1)).
-    if (!set_aside.empty()) manager.host().set_aside_surfaces(set_aside);
   }
+  // The overlay closes after this; its children would go with it, and a
+  // player whose video window is destroyed while it is still shutting down
+  // runs into X errors, which its library reports through the process-wide
+  // handler (by default, exit(1)).
+  if (!set_aside.empty()) manager.host().set_aside_surfaces(set_aside);
   platform::return_free_memory();
 
   manager.host().tiles_removed(true);
