@@ -54,7 +54,8 @@ bool press_hook_key(platform::Window page, const std::string& key, const std::fu
       return window.__keysPassed;)");
     return n.is_number() ? n.get<int>() : -1;
   };
-  for (int press = 0; press < kHookKeyPresses; ++press) {
+  const auto end = std::chrono::steady_clock::now() + test_support::kPatience;
+  while (std::chrono::steady_clock::now() < end) {
     const int before = passed();
     if (before < 0 || !xdotool("key " + key)) return false;
     bool reached_page = false;

@@ -45,9 +45,9 @@ bool click_element(platform::Window page, const std::string& selector, int butto
 // acts on it (pausing, seeking), until `acted` holds. The hook lets a key
 // pass to the page when its verdict is late (the main thread never waits
 // longer for it); a key that reached the page did nothing, and is pressed
-// again, up to kHookKeyPresses times in all. False when `acted` did not come
-// about.
-inline constexpr int kHookKeyPresses = 20;
+// again, for as long as the tests' patience lasts (a machine loaded many
+// times over can be late with many verdicts in a row). False when `acted`
+// did not come about.
 bool press_hook_key(platform::Window page, const std::string& key, const std::function<bool()>& acted);
 
 // The page's tile frames: their placement (inline style) and what they show:
