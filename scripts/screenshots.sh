@@ -84,7 +84,7 @@ sleep 3  # the overlay page loads and subscribes to drops
 drop() {  # file x y
   "$drag_source" 40 880 "file://$1" >/dev/null &
   local source=$!
-  wait_for "xdotool search --onlyvisible --name vexa-e2e-drag-source >/dev/null"
+  wait_for "xdotool search --onlyvisible --name vexa-drag-source >/dev/null"
   xdotool mousemove 100 940 sleep 0.3 mousedown 1 sleep 0.1 mousemove 110 950 sleep 0.1 mousemove 130 970 \
     sleep 0.2 mousemove $(($2 - 10)) $(($3 - 10)) sleep 0.3 mousemove "$2" "$3" sleep 0.3 mouseup 1
   wait "$source"
