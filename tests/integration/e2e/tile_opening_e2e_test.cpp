@@ -73,11 +73,12 @@ void scenario(App app) {
       kLong))
       << page_tiles(*main);
 
-  // A second file dropped while libmpv's openings are held back. An opening
-  // may be over before it is seen; that tile is closed and the file dropped
-  // again.
+  // A second file dropped while libmpv's openings are held back, until the
+  // test lets them go (however long the checks below take on a busy
+  // machine). An opening may be over before it is seen; that tile is closed
+  // and the file dropped again.
   std::optional<SlowOpening> slow;
-  slow.emplace(std::chrono::seconds(8));
+  slow.emplace(kLong);
   for (int attempt = 0; attempt < 15 && slow->held() == 0; ++attempt) {
     ASSERT_TRUE(drop(screen_h, fixture("video_only.mkv"), 1400, 700));
     ASSERT_TRUE(wait_until([&] { return slow->held() >= 1 || manager->tile_map.lock()->size() == 2; }, kLong));
