@@ -21,7 +21,11 @@
 // After GoogleTest: Xlib defines macros such as None and Bool.
 #include "passthrough_overlay.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace vexa {
@@ -94,27 +98,65 @@ void scenario(App app) {
       },
       kLong));
 
+  // Presses `keys` with the tile paused at `from` until `arrived` holds of
+  // where it ends; answers what reached the page meanwhile, none when the
+  // tile did not get there. The hook lets a key pass when its verdict is
+  // late (the main thread never waits longer for it), and the page then
+  // seeks from the position it last heard of: on a busy machine, the user
+  // sees a press that seeks from an older position, and presses again. So
+  // does the test, until no arrow reached the page.
+  auto seek_with_keys = [&](double from, const std::string& keys,
+                            const std::function<bool(double)>& arrived) -> std::optional<json> {
+    auto is_arrow = [](const json& key) { return key.get<std::string>().starts_with("Arrow"); };
+    const auto end = std::chrono::steady_clock::now() + kLong;
+    while (std::chrono::steady_clock::now() < end) {
+      {
+        auto tiles = manager->tile_map.lock();
+        Tile* tile = find_tile(*tiles, id);
+        if (!tile || !seek_absolute(tile->mpv, from)) return std::nullopt;
+      }
+      if (!reaches(from)) return std::nullopt;
+      test_support::page_script(*main, "window.__keys = []; return null;");
+      if (!xdotool(keys)) return std::nullopt;
+      json passed;
+      const bool settled = wait_until(
+          [&] {
+            passed = test_support::page_script(*main, "return window.__keys;");
+            return (passed.is_array() && std::ranges::any_of(passed, is_arrow)) || arrived(position());
+          },
+          kLong);
+      if (!settled) return std::nullopt;
+      // Keys still on their way to the page are there once the input is handled.
+      test_support::wait_for_input_handled();
+      passed = test_support::page_script(*main, "return window.__keys;");
+      if (passed.is_array() && !std::ranges::any_of(passed, is_arrow)) return passed;
+    }
+    return std::nullopt;
+  };
+  auto near = [](double target) { return [target](double at) { return std::abs(at - target) < 0.05; }; };
+
   // Each quick press counts, and the keypad's arrows are the arrows.
   const struct {
     const char* what;
+    double from;
     std::string keys;
     double expected;  // position after the keys
+    json to_page;     // the keys that reach the page
   } steps[] = {
-      {"12 quick Right", presses("Right", 12), start + 120},
-      {"3 quick keypad Right", presses("KP_Right", 3), start + 150},
-      {"keypad Left", presses("KP_Left", 1), start + 140},
+      {"12 quick Right", start, presses("Right", 12), start + 120, json::array()},
+      {"3 quick keypad Right", start + 120, presses("KP_Right", 3), start + 150, json::array()},
+      {"keypad Left", start + 150, presses("KP_Left", 1), start + 140, json::array()},
       // With Num Lock on the keypad's arrow types a digit, and seeks nothing.
-      {"keypad 6, then Left", "key Num_Lock KP_Right Num_Lock Left", start + 130},
+      {"keypad 6, then Left", start + 140, "key Num_Lock KP_Right Num_Lock Left", start + 130,
+       json::array({"NumLock", "6", "NumLock"})},
   };
   for (const auto& step : steps) {
-    ASSERT_TRUE(xdotool(step.keys)) << step.what;
-    EXPECT_TRUE(reaches(step.expected)) << step.what << ": at " << position() << ", not " << step.expected;
+    const auto passed = seek_with_keys(step.from, step.keys, near(step.expected));
+    ASSERT_TRUE(passed) << step.what << ": at " << position() << ", not " << step.expected;
+    EXPECT_EQ(*passed, step.to_page) << step.what;
   }
   const json typed = json::array({"NumLock", "6", "NumLock"});
   json keys;
-  EXPECT_TRUE(
-      wait_until([&] { return (keys = test_support::page_script(*main, "return window.__keys;")) == typed; }, kLong))
-      << keys;
 
   // The hook answers late (it waits for the active tile's lock): Left
   // passes to the page, which seeks 10 s back itself from the position it
@@ -131,19 +173,16 @@ void scenario(App app) {
     ASSERT_TRUE(xdotool("key Left"));
     EXPECT_TRUE(reaches(start + 120)) << position();
   }
-  ASSERT_TRUE(xdotool("key Right"));
-  EXPECT_TRUE(reaches(start + 130)) << position();
   json late = typed;
   late.push_back("ArrowLeft");
   EXPECT_TRUE(
       wait_until([&] { return (keys = test_support::page_script(*main, "return window.__keys;")) == late; }, kLong))
       << keys;
+  EXPECT_TRUE(seek_with_keys(start + 120, "key Right", near(start + 130))) << position();
 
   // Quick presses past either end stop there: the start, the last frame.
-  ASSERT_TRUE(xdotool(presses("Left", 20)));
-  EXPECT_TRUE(reaches(0)) << position();
-  ASSERT_TRUE(xdotool(presses("Right", 65)));
-  EXPECT_TRUE(wait_until([&] { return position() > kLength - 0.5; }, kLong)) << position();
+  EXPECT_TRUE(seek_with_keys(start + 130, presses("Left", 20), near(0))) << position();
+  EXPECT_TRUE(seek_with_keys(0, presses("Right", 65), [](double at) { return at > kLength - 0.5; })) << position();
   EXPECT_LE(position(), kLength);
   EXPECT_FALSE(reading().second) << "still paused";
 
