@@ -99,14 +99,14 @@ void scenario(App app) {
       kLong));
 
   // Presses `keys` with the tile paused at `from` until `arrived` holds of
-  // where it ends; answers what reached the page meanwhile, none when the
-  // tile did not get there. The hook lets a key pass when its verdict is
+  // where it ends and `to_page` keys have reached the page; answers those
+  // keys, none when the tile did not get there. The hook lets a key pass when its verdict is
   // late (the main thread never waits longer for it), and the page then
   // seeks from the position it last heard of: on a busy machine, the user
   // sees a press that seeks from an older position, and presses again. So
   // does the test, until no arrow reached the page.
-  auto seek_with_keys = [&](double from, const std::string& keys,
-                            const std::function<bool(double)>& arrived) -> std::optional<json> {
+  auto seek_with_keys = [&](double from, const std::string& keys, const std::function<bool(double)>& arrived,
+                            std::size_t to_page = 0) -> std::optional<json> {
     auto is_arrow = [](const json& key) { return key.get<std::string>().starts_with("Arrow"); };
     const auto end = std::chrono::steady_clock::now() + kLong;
     while (std::chrono::steady_clock::now() < end) {
@@ -122,7 +122,8 @@ void scenario(App app) {
       const bool settled = wait_until(
           [&] {
             passed = test_support::page_script(*main, "return window.__keys;");
-            return (passed.is_array() && std::ranges::any_of(passed, is_arrow)) || arrived(position());
+            if (!passed.is_array()) return false;
+            return std::ranges::any_of(passed, is_arrow) || (arrived(position()) && passed.size() >= to_page);
           },
           kLong);
       if (!settled) return std::nullopt;
@@ -151,7 +152,7 @@ void scenario(App app) {
        json::array({"NumLock", "6", "NumLock"})},
   };
   for (const auto& step : steps) {
-    const auto passed = seek_with_keys(step.from, step.keys, near(step.expected));
+    const auto passed = seek_with_keys(step.from, step.keys, near(step.expected), step.to_page.size());
     ASSERT_TRUE(passed) << step.what << ": at " << position() << ", not " << step.expected;
     EXPECT_EQ(*passed, step.to_page) << step.what;
   }
