@@ -24,7 +24,7 @@ int screen_scale() {
   return n > 0 ? n : 1;
 }
 
-std::string to(int x, int y) { return " mousemove " + std::to_string(x) + " " + std::to_string(y); }
+std::string to(int x, int y) { return " " + mousemove(x, y); }
 
 }  // namespace
 

@@ -36,6 +36,8 @@ bool xdotool(const std::string& args) {
   return std::system(("xdotool " + args).c_str()) == 0;
 }
 
+std::string mousemove(int x, int y) { return "mousemove " + std::to_string(x) + " " + std::to_string(y); }
+
 bool double_click(int x, int y) {
   stop_key_repeat();
   Display* display = XOpenDisplay(nullptr);

@@ -13,6 +13,9 @@ bool xdotool(const std::string& args);
 // The same with each argument taken as it is: xdotool({"type", text}).
 bool xdotool(std::initializer_list<std::string> args);
 
+// "mousemove x y": the step that moves the pointer to (x, y) on the screen.
+std::string mousemove(int x, int y);
+
 // Moves to (x, y) and clicks button 1 twice. The four button events go to
 // the server in one request batch, so it stamps them within a millisecond:
 // a busy server that took its time between two separately sent clicks would

@@ -135,8 +135,7 @@ bool type_into_file_dialog(unsigned long dialog, const std::string& path) {
   // it does nothing, and a user presses Open.
   if (!xdotool(focus + " key Return") || !test_support::wait_for_input_handled()) return false;
   const auto open = test_support::on_main_thread([&] { return open_button_centre(dialog); });
-  return !open || xdotool("mousemove " + std::to_string(open->first) + " " + std::to_string(open->second) +
-                          " sleep 0.2 click 1");
+  return !open || xdotool(mousemove(open->first, open->second) + " sleep 0.2 click 1");
 }
 
 }  // namespace vexa::e2e

@@ -35,10 +35,10 @@ namespace {
 using e2e::click_element;
 using e2e::element_rect;
 using e2e::has_class;
+using e2e::mousemove;
 using e2e::new_tile_rect;
 using e2e::only_tile_rect;
 using e2e::page_tiles;
-using e2e::point;
 using e2e::pointer_drag;
 using e2e::Rect;
 using e2e::tile_shows;
@@ -222,7 +222,7 @@ void scenario(App app) {
 
   // F8 switches to click-through, where the overlay lets the pointer through,
   // and back to movie mode, where it takes the pointer again.
-  ASSERT_TRUE(xdotool("mousemove " + point(screen_w / 2, screen_h / 2)));
+  ASSERT_TRUE(xdotool(mousemove(screen_w / 2, screen_h / 2)));
   EXPECT_GT(x.input_rectangles(overlay), 0);
   ASSERT_TRUE(xdotool("key F8"));
   EXPECT_TRUE(wait_until([&] { return mode_name(*main) == "エクスプローラーモード"; }, kLong)) << mode_name(*main);

@@ -34,14 +34,12 @@ std::optional<Rect> element_rect(platform::Window page, const std::string& selec
   return Rect{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
 }
 
-std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
-
 bool click_element(platform::Window page, const std::string& selector, int button) {
   const auto origin = page.inner_position();
   const auto r = element_rect(page, selector);
   if (!origin || !r) return false;
-  return xdotool("mousemove " + point(origin->x + r->x + r->width / 2, origin->y + r->y + r->height / 2) +
-                 " sleep 0.2 click " + std::to_string(button));
+  return xdotool(mousemove(origin->x + r->x + r->width / 2, origin->y + r->y + r->height / 2) + " sleep 0.2 click " +
+                 std::to_string(button));
 }
 
 bool press_hook_key(platform::Window page, const std::string& key, const std::function<bool()>& acted) {

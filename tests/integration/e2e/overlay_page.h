@@ -33,9 +33,6 @@ Rect new_tile_rect(int cx, int cy, int screen_w, int screen_h);
 // Where the first element matching `selector` lies on the page (rounded).
 std::optional<Rect> element_rect(platform::Window page, const std::string& selector);
 
-// "x y", as xdotool takes a point.
-std::string point(int x, int y);
-
 // Moves the pointer to the centre of the first element matching `selector`
 // and clicks `button` there (real input); false when there is no such
 // element or the click failed.

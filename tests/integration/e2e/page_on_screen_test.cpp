@@ -28,9 +28,9 @@ namespace vexa {
 namespace {
 
 using e2e::element_rect;
+using e2e::mousemove;
 using e2e::page_on_screen;
 using e2e::PageCheck;
-using e2e::point;
 using e2e::pointer_drag;
 using e2e::Rect;
 using e2e::xdotool;
@@ -201,7 +201,7 @@ TEST(PageOnScreen, LauncherFromItsFirstPaint) {
     for (const char* button : {".modes .mode:nth-child(1)", ".modes .mode:nth-child(2)"}) {
       const auto r = element_rect(*launcher, button);
       ASSERT_TRUE(r) << button;
-      ASSERT_TRUE(xdotool("mousemove " + point(origin->x + r->x + r->width / 2, origin->y + r->y + r->height / 2)));
+      ASSERT_TRUE(xdotool(mousemove(origin->x + r->x + r->width / 2, origin->y + r->y + r->height / 2)));
       EXPECT_TRUE(page_on_screen(*launcher, x, check)) << "pointer over " << button;
     }
   });

@@ -29,11 +29,11 @@ namespace {
 using e2e::click_element;
 using e2e::element_rect;
 using e2e::kLong;
+using e2e::mousemove;
 using e2e::new_tile_rect;
 using e2e::only_tile_rect;
 using e2e::Overlay;
 using e2e::page_tiles;
-using e2e::point;
 using e2e::pointer_drag;
 using e2e::Rect;
 using e2e::seek_state;
@@ -61,7 +61,7 @@ int count_of(Window page, const std::string& selector) {
               "window.__menus = 0; window.addEventListener('contextmenu', () => { window.__menus += 1; });"
               " return null;");
   const auto before = x.mapped_toplevels();
-  if (!xdotool("mousemove " + point(x_pos, y_pos) + " sleep 0.2 click 3"))
+  if (!xdotool(mousemove(x_pos, y_pos) + " sleep 0.2 click 3"))
     return ::testing::AssertionFailure() << "xdotool failed";
   if (!wait_until([&] { return page_script(page, "return window.__menus;") == 1; }, kLong))
     return ::testing::AssertionFailure() << "the right click never reached the page";
@@ -184,12 +184,12 @@ TEST(PageInTheWebview, CtrlOsDialogKeepsTheKeyboardThroughAPressOnTheOverlayAndO
     ASSERT_TRUE(wait_until(
         [&] { return page_script(main, "return localStorage.getItem('vexaplayerqzv.emergencyStop');") == "1"; },
         kLong));
-    ASSERT_TRUE(xdotool("mousemove " + point(open_x(o), o.screen_h / 2) + " sleep 0.2 click 1 key ctrl+o"));
+    ASSERT_TRUE(xdotool(mousemove(open_x(o), o.screen_h / 2) + " sleep 0.2 click 1 key ctrl+o"));
     ::Window dialog = 0;
     EXPECT_TRUE(dialog_belongs_to(o.x, o.window, dialog));
     ASSERT_NE(dialog, 0u);
     ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(dialog)));
-    ASSERT_TRUE(xdotool("mousemove " + point(o.screen_w - 100, o.screen_h - 100) + " sleep 0.2 click 1"));
+    ASSERT_TRUE(xdotool(mousemove(o.screen_w - 100, o.screen_h - 100) + " sleep 0.2 click 1"));
     ASSERT_TRUE(test_support::wait_for_input_handled());
     EXPECT_EQ(o.x.input_focus(), dialog) << "the press on the overlay took the keyboard";
     ASSERT_TRUE(e2e::type_into_file_dialog(dialog, e2e::fixture("video_audio.mp4")));
@@ -263,7 +263,7 @@ TEST(PageInTheWebview, NoKeyButtonOrScriptReloadsThePage) {
     page_script(main,
                 "window.__kept = 'yes'; window.__keys = [];"
                 " document.addEventListener('keydown', (e) => window.__keys.push(e.key)); return null;");
-    ASSERT_TRUE(xdotool("mousemove " + point(open_x(o), o.screen_h / 2) +
+    ASSERT_TRUE(xdotool(mousemove(open_x(o), o.screen_h / 2) +
                         " sleep 0.2 click 1 key F5 key ctrl+r click 8 click 9 key Shift"));
     EXPECT_TRUE(wait_until(
         [&] {
@@ -353,7 +353,7 @@ TEST(PageInTheWebview, TheNarrowestTilesBarStaysWithinItIsDrawnAndTakesAClickOnI
         << "no thumb drawn at " << thumb << ", " << y;
     // On the track, away from the thumb (a press on the thumb only takes it).
     const double want = (seek->value < seek->max / 2 ? 0.8 : 0.2) * seek->max;
-    ASSERT_TRUE(xdotool("mousemove " + point(seek->thumb_x(want), y) + " sleep 0.2 click 1"));
+    ASSERT_TRUE(xdotool(mousemove(seek->thumb_x(want), y) + " sleep 0.2 click 1"));
     EXPECT_TRUE(wait_until([&] { return statuses_near(main, want); }, kLong))
         << "want " << want << "; status " << page_script(main, "return window.__status.slice(-5);");
     close_the_tile(main);

@@ -6,6 +6,7 @@
 
 namespace vexa::e2e {
 
+using test_support::mousemove;
 using test_support::xdotool;
 
 // Moves to (x, y), presses, travels to (to_x, to_y) in a few steps, releases.

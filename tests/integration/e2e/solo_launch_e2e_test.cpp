@@ -125,8 +125,7 @@ class Launcher {
     // The button is the right one of the two above the drop line, 145 px
     // above the window's bottom edge. The page takes presses once it has
     // loaded: a user whose click came too early clicks again.
-    const std::string click = "mousemove " + std::to_string(lx + width * 3 / 4) + " " +
-                              std::to_string(ly + height - 145) + " sleep 0.2 click 1";
+    const std::string click = e2e::mousemove(lx + width * 3 / 4, ly + height - 145) + " sleep 0.2 click 1";
     if (!wait_until([&] { return e2e::xdotool(click) && x.mapped_window_named(e2e::kFileDialogTitle) != 0; }, kLong))
       return std::nullopt;
     if (!e2e::choose_in_file_dialog(x, path, e2e::Owner::another_process)) return std::nullopt;

@@ -61,7 +61,7 @@ void scenario(platform::App app) {
   EXPECT_TRUE(e2e::screen_settles([&] {
     return std::ranges::any_of(button(), [](unsigned long p) { return e2e::looks_like(p, 0xFFFFFF); });
   })) << "the close button is not drawn once nothing covers it";
-  ASSERT_TRUE(e2e::xdotool("mousemove " + e2e::point(cx, cy) + " sleep 0.2 click 1"));
+  ASSERT_TRUE(e2e::xdotool(e2e::mousemove(cx, cy) + " sleep 0.2 click 1"));
   EXPECT_TRUE(test_support::wait_until(
       [&] { return tile_count(*main) == 2 && e2e::tile_surfaces(x, overlay).size() == 2; }, e2e::kLong));
   EXPECT_EQ(test_support::page_script(*main, "return document.querySelectorAll('.video-tile.sound-only').length;"), 0);

@@ -23,7 +23,6 @@ using e2e::fixture;
 using e2e::kBlue;
 using e2e::kGreen;
 using e2e::kLong;
-using e2e::point;
 using e2e::Rect;
 using e2e::screen_shows;
 using e2e::xdotool;

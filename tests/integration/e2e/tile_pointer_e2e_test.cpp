@@ -28,7 +28,7 @@ namespace vexa {
 namespace {
 
 using e2e::HeldAnswers;
-using e2e::point;
+using e2e::mousemove;
 using e2e::pointer_drag;
 using e2e::Rect;
 using e2e::tile_shows;
@@ -83,7 +83,7 @@ void scenario(App app, HeldAnswers& focus) {
   int menus = 0;
   for (const auto& click : right_clicks) {
     SCOPED_TRACE(std::string("right click on ") + click.where);
-    ASSERT_TRUE(xdotool("mousemove " + point(click.x, click.y) + " sleep 0.2 click 3"));
+    ASSERT_TRUE(xdotool(mousemove(click.x, click.y) + " sleep 0.2 click 3"));
     ++menus;
     ASSERT_TRUE(wait_until([&] { return page_script(*main, "return window.__menus;") == menus; }, kLong));
     const Rect to = moved_by(at, -150, -100);
@@ -100,8 +100,8 @@ void scenario(App app, HeldAnswers& focus) {
     const int ups = page_script(*main, "return window.__ups;").get<int>();
     focus.hold();
     // Pressed a while after the last drag's click, as no double click.
-    std::string drag = "mousemove " + point(centre_x(at), centre_y(at)) + " sleep 0.5 mousedown 1";
-    for (int i = 1; i <= 3; ++i) drag += " mousemove " + point(centre_x(at) + 100 * i, centre_y(at) + 200 * i / 3);
+    std::string drag = mousemove(centre_x(at), centre_y(at)) + " sleep 0.5 mousedown 1";
+    for (int i = 1; i <= 3; ++i) drag += " " + mousemove(centre_x(at) + 100 * i, centre_y(at) + 200 * i / 3);
     ASSERT_TRUE(xdotool(drag + " mouseup 1"));
     ASSERT_TRUE(wait_until([&] { return page_script(*main, "return window.__ups;") == ups + 1; }, kLong));
     EXPECT_EQ(e2e::only_tile_rect(*main), to) << "the frame did not follow the pointer";

@@ -78,7 +78,7 @@ std::optional<Rect> drop_tile(platform::Window page, const std::string& path, in
 int click_raises(platform::Window page, int x, int y) {
   const json before = tile_levels(page);
   const int level = before.empty() ? 0 : before[top_level_index(before)].get<int>();
-  if (!xdotool("mousemove " + point(x, y) + " sleep 0.2 click 1 sleep 0.2 mousemove_relative 4 4")) return -1;
+  if (!xdotool(mousemove(x, y) + " sleep 0.2 click 1 sleep 0.2 mousemove_relative 4 4")) return -1;
   json after;
   if (!wait_until(
           [&] {
