@@ -32,4 +32,6 @@ if [ ! -S "$dir/native" ]; then
   exit 1
 fi
 export PULSE_SERVER=unix:$dir/native
+# For a test that stalls the server, as a sound server that hangs.
+export VEXA_SOUND_SERVER_PID=$server
 "$@"

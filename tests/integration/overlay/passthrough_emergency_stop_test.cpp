@@ -5,7 +5,10 @@
 // window), their surfaces are destroyed while the overlay still stands (or,
 // for a player still shutting down when leaving stops waiting for it, taken
 // out of the overlay first), and the tile manager is empty once the loop is
-// gone.
+// gone. With the sound server stalled at that moment, the players with sound
+// cannot finish shutting down: leaving stops waiting for them after its
+// limit, and the program still ends with status 0 and lives on until they
+// are done, which they are once the server answers again.
 #include "app_harness.h"
 #include "ipc/app_overlay.h"
 #include "ipc/dispatcher.h"
@@ -18,6 +21,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <signal.h>
+#include <sys/types.h>
 
 // After GoogleTest: Xlib defines macros such as None and Bool.
 #include "passthrough_overlay.h"
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -49,7 +55,33 @@ std::vector<::Window> tile_surfaces(const XConnection& x, ::Window overlay) {
   return out;
 }
 
-void scenario(App app, std::atomic<bool>& reached_end) {
+// The test's own sound server (tests/sound_server.sh), stopped while this
+// lives: it takes no request and answers none, as a sound server that hangs.
+class StalledSoundServer {
+ public:
+  explicit StalledSoundServer(pid_t server) : server_(server) { stopped_ = kill(server_, SIGSTOP) == 0; }
+  ~StalledSoundServer() { resume(); }
+  StalledSoundServer(const StalledSoundServer&) = delete;
+  StalledSoundServer& operator=(const StalledSoundServer&) = delete;
+  bool stopped() const { return stopped_; }
+  void resume() {
+    if (stopped_) kill(server_, SIGCONT);
+    stopped_ = false;
+  }
+
+ private:
+  pid_t server_;
+  bool stopped_ = false;
+};
+
+pid_t sound_server() {
+  const char* pid = std::getenv("VEXA_SOUND_SERVER_PID");
+  return pid ? static_cast<pid_t>(std::atoi(pid)) : 0;
+}
+
+bool has_sound(int tile) { return tile % 2 == 1; }
+
+void scenario(App app, std::atomic<bool>& reached_end, bool stall_sound) {
   XConnection x;
   ASSERT_TRUE(x.get());
   auto opened = passthrough_overlay_test::open_overlay(app);
@@ -63,7 +95,7 @@ void scenario(App app, std::atomic<bool>& reached_end) {
   constexpr int kTiles = 6;
   for (int i = 0; i < kTiles; ++i) {
     const std::string id = "tile-" + std::to_string(i);
-    const char* file = i % 2 ? "video_audio.mp4" : "video_only.mkv";
+    const char* file = has_sound(i) ? "video_audio.mp4" : "video_only.mkv";
     auto created = on_main_thread(
         [&] { return create_tile(*manager, id, fixture(file), 20 + 600 * (i % 3), 20 + 500 * (i / 3), 480, 300); });
     ASSERT_TRUE(created) << created.error().text();
@@ -105,6 +137,20 @@ void scenario(App app, std::atomic<bool>& reached_end) {
     auto now = tile_surfaces(x, overlay);
     return std::set(now.begin(), now.end());
   }()) << "click-through keeps the tiles";
+
+  // The surfaces of the players with sound.
+  const std::set<::Window> with_sound = on_main_thread([&] {
+    std::set<::Window> out;
+    auto tiles = manager->tile_map.lock();
+    for (int i = 0; i < kTiles; ++i)
+      if (has_sound(i)) out.insert(tiles->at("tile-" + std::to_string(i))->surface.id());
+    return out;
+  });
+  std::optional<StalledSoundServer> stalled;
+  if (stall_sound) {
+    stalled.emplace(sound_server());
+    ASSERT_TRUE(stalled->stopped()) << "the sound server (" << sound_server() << ") could not be stopped";
+  }
 
   reached_end = true;
   const auto pressed = std::chrono::steady_clock::now();
@@ -157,16 +203,33 @@ void scenario(App app, std::atomic<bool>& reached_end) {
   if (first_set_aside) {
     EXPECT_GE(*first_set_aside, kLeavingReleaseLimit) << "a surface was set aside without waiting for its player";
   }
+  if (!stalled) return;
+
+  // The players with sound are still shutting down: their surfaces were set
+  // aside, with their video windows in them. Once the server answers, each
+  // finishes and takes its video window away, and the process lives on.
+  for (::Window surface : with_sound) EXPECT_TRUE(set_aside.contains(surface)) << "surface " << surface;
+  stalled->resume();
+  for (::Window surface : set_aside)
+    EXPECT_TRUE(wait_until([&] { return x.children_top_first(surface).empty(); }, kLong))
+        << "the player of surface " << surface << " did not let go of it";
 }
 
-TEST(PassthroughEmergencyStop, EscEndsTheApplicationAfterDestroyingTheTiles) {
+void press_esc_and_leave(bool stall_sound) {
   // ESC ends the application: the driver posts no exit.
   std::atomic<bool> reached_end = false;
   auto status = test_support::run_driven_app({.invoke_handler = invoke_handler, .exit_status = std::nullopt},
-                                             [&](App app) { scenario(app, reached_end); });
+                                             [&](App app) { scenario(app, reached_end, stall_sound); });
   ASSERT_TRUE(status) << status.error();
   EXPECT_TRUE(reached_end);
   EXPECT_EQ(*status, 0);
+}
+
+TEST(PassthroughEmergencyStop, EscEndsTheApplicationAfterDestroyingTheTiles) { press_esc_and_leave(false); }
+
+TEST(PassthroughEmergencyStop, EscEndsTheApplicationWhileTheSoundServerHangs) {
+  ASSERT_GT(sound_server(), 0) << "run with a sound server of its own (VEXA_SOUND_SERVER=1 through run_x.sh)";
+  press_esc_and_leave(true);
 }
 
 }  // namespace
