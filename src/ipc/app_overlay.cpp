@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "event_messages.h"
+#include "platform/event_loop.h"
+#include "tile/tile_status.h"
 
 namespace vexa {
 namespace {
@@ -18,12 +20,22 @@ class PageEventSender final : public PageEvents {
   }
   void file_drop(const FileDrop& drop) override { send(file_drop_event(drop)); }
   void screen_changed(const ScreenSize& size) override { send(screen_changed_event(size)); }
-  void tile_status(const TileStatus& status) override { send(tile_status_event(status)); }
+  void tile_status(const TileStatus& status) override {
+    // Told on the loop's thread (at once when called there), where the
+    // statuses of every thread meet, in the order they were read.
+    platform::post_main_thread_task([app = app_, order = order_, status] {
+      if (order->is_news(status)) send(app, tile_status_event(status));
+    });
+  }
 
  private:
-  void send(EventMessage message) const { (void)app_.emit(message.name, std::move(message.payload)); }
+  static void send(const platform::App& app, EventMessage message) {
+    (void)app.emit(message.name, std::move(message.payload));
+  }
+  void send(EventMessage message) const { send(app_, std::move(message)); }
 
   platform::App app_;
+  std::shared_ptr<TileStatusOrder> order_ = std::make_shared<TileStatusOrder>();
 };
 
 }  // namespace

@@ -69,10 +69,15 @@ class TileManager {
   // manager made, from 0.
   std::uint64_t next_surface_number() { return surface_numbers_.fetch_add(1); }
 
+  // The number of the next status reading (TileStatus::reading), taken with
+  // tile_map held so that the numbers follow the readings' order; from 1.
+  std::uint64_t next_status_reading() { return status_readings_.fetch_add(1) + 1; }
+
  private:
   SurfaceHost& host_;
   std::atomic<std::uint64_t> scale_bits_;
   std::atomic<std::uint64_t> surface_numbers_{0};
+  std::atomic<std::uint64_t> status_readings_{0};
 };
 
 // A copy of active_id, taken under its mutex.

@@ -29,12 +29,20 @@ std::vector<TileStatus> sample_all_tiles(TileManager& manager) {
   for (const auto& [id, tile] : *tiles) {
     TileStatus status;
     status.id = id;
+    status.reading = manager.next_status_reading();
     status.position = observe_tile_position(*tile);
     status.duration = media_duration(tile->mpv);
     status.is_playing = is_playing(tile->mpv);
     statuses.push_back(std::move(status));
   }
   return statuses;
+}
+
+bool TileStatusOrder::is_news(const TileStatus& status) {
+  std::uint64_t& last = last_[status.id];
+  if (status.reading <= last) return false;
+  last = status.reading;
+  return true;
 }
 
 void tile_progress_poller(TileStatusSink sink, std::shared_ptr<TileManager> manager) {
@@ -54,6 +62,7 @@ void sample_tile_status(TileManager& manager, const TileStatusSink& sink) {
     Tile* tile = find_tile(*tiles, *id);
     if (!tile) return;
     status.id = *id;
+    status.reading = manager.next_status_reading();
     status.position = observe_tile_position(*tile);
     status.duration = media_duration(tile->mpv);
     status.is_playing = is_playing(tile->mpv);

@@ -2,9 +2,11 @@
 // Reading each tile's position, duration and playing state for the page
 // (its mpv:time-pos events).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mpv/mpv_player.h"
@@ -18,6 +20,9 @@ struct TileStatus {
   double position = 0;
   double duration = 0;
   bool is_playing = false;
+  // When it was read, under the tile map's mutex: each reading of a manager
+  // counts higher than the ones before it.
+  std::uint64_t reading = 0;
 };
 
 // Sends one mpv:time-pos; a failed send is the sink's to drop.
@@ -34,6 +39,21 @@ double observe_tile_position(Tile& tile);
 // One reading pass: under the tile map's mutex, every tile in map order with
 // its position, duration (media_duration) and playing state (is_playing).
 std::vector<TileStatus> sample_all_tiles(TileManager& manager);
+
+// The page must hear a tile's statuses in the order they were read. The
+// poller reads on its own thread and its statuses wait in the event loop's
+// queue, while a key task on the loop's thread reads and sends at once: a
+// status the poller read just before a key paused or sought the tile could
+// reach the page after the key's own, and show the tile playing again, or
+// back where it was. Used on the one thread that hands statuses over, this
+// lets through only a status read after the last one let through for its tile.
+class TileStatusOrder {
+ public:
+  bool is_news(const TileStatus& status);
+
+ private:
+  std::unordered_map<std::string, std::uint64_t> last_;
+};
 
 // Thread body: forever, sleep 100 ms, take one pass, then send each status
 // through `sink` after the mutex is released. Never returns.

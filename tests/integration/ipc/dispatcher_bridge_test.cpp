@@ -487,6 +487,36 @@ TEST_F(Tiles, TimePosArrivesForEveryTileInMapOrder) {
   for (std::size_t i = 2; i < got.size(); ++i) EXPECT_EQ(got[i]["id"], got[i - 2]["id"]) << i;
 }
 
+TEST_F(Tiles, TheStatusesOfATileReachThePageInTheOrderTheyWereRead) {
+  // The page records the statuses of a tile no poller reads.
+  js(page(),
+     "window.__ordered = []; window.__orderedOff = await window.__VEXA__.listen('mpv:time-pos', "
+     "(e) => { if (e.payload.id === 'ordered') window.__ordered.push(e.payload.position); }); return null;");
+  std::shared_ptr<Overlay> overlay = app_overlay(harness->app);
+  auto read = [&](double position) {
+    TileStatus status;
+    status.id = "ordered";
+    status.position = position;
+    status.duration = 10;
+    status.reading = harness->manager->next_status_reading();
+    return status;
+  };
+  auto from_another_thread = [&](const TileStatus& status) {
+    std::thread([&] { overlay->events().tile_status(status); }).join();
+  };
+  test_support::on_main_thread([&] {
+    // A poller's status, read first, waits in the loop's queue while a key
+    // task reads after it and tells the page at once.
+    const TileStatus poller = read(1), key = read(2);
+    from_another_thread(poller);
+    overlay->events().tile_status(key);
+    // Read last, it comes after the poller's in the queue.
+    from_another_thread(read(3));
+  });
+  ASSERT_TRUE(wait_until([&] { return js(page(), "return window.__ordered.at(-1) ?? null;") == 3; }));
+  EXPECT_EQ(js(page(), "await window.__orderedOff(); return window.__ordered;"), json::array({2, 3}));
+}
+
 // ---------------------------------------------------------------------------
 // Asynchronous commands never wait for each other.
 

@@ -373,7 +373,16 @@ TEST_F(Tiles, ThePollerReportsEveryTileInMapOrder) {
     EXPECT_NEAR(s.duration, 10.0, 0.2);
     EXPECT_GE(s.position, 0.0);
     EXPECT_EQ(s.is_playing, s.id == "one") << s.id;
+    if (i > 0) {
+      EXPECT_GT(s.reading, statuses[i - 1].reading);
+    }
   }
+  // A status read after them counts higher than every one of them.
+  std::optional<TileStatus> now;
+  *manager->active_id.lock() = "one";
+  sample_tile_status(*manager, [&](const TileStatus& s) { now = s; });
+  ASSERT_TRUE(now);
+  EXPECT_GT(now->reading, statuses[5].reading);
   // The poller keeps its reference; the tiles go now, and it reports none.
   destroy_all_tiles(*manager);
   EXPECT_TRUE(sample_all_tiles(*manager).empty());
