@@ -17,8 +17,7 @@ TEST(TileStatusOrder, LetsThroughOnlyWhatWasReadAfterTheLastOneOfItsTile) {
   // A poller's reading (5) queued behind a key's later one (7) for tile a;
   // tile b keeps its own count.
   const std::vector<Step> steps = {
-      {"a", 5, true}, {"a", 7, true}, {"a", 6, false}, {"b", 6, true},
-      {"a", 7, false}, {"b", 4, false}, {"a", 8, true},
+      {"a", 5, true}, {"a", 7, true}, {"a", 6, false}, {"b", 6, true}, {"a", 7, false}, {"b", 4, false}, {"a", 8, true},
   };
   TileStatusOrder order;
   for (const Step& step : steps) {
