@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "wait_until.h"
@@ -54,6 +55,7 @@ DragSource::DragSource(int x, int y, const std::vector<std::string>& uris, bool 
   }
   said_ = out[0];
   ready_ = hear("ready", kPatience) && window_ != 0;
+  if (!ready_) stopped_at("its start");
 }
 
 DragSource::~DragSource() {
@@ -75,6 +77,7 @@ bool DragSource::hear(const std::string& word, std::chrono::milliseconds limit) 
     for (std::size_t eol; (eol = pending_.find('\n')) != std::string::npos;) {
       last_ = pending_.substr(0, eol);
       pending_.erase(0, eol + 1);
+      heard_ += (heard_.empty() ? "" : ", ") + last_;
       if (last_.starts_with("window ")) window_ = std::strtoul(last_.c_str() + 7, nullptr, 10);
       if (last_ == "failed") failed_ = true;
       if (last_ == word) return true;
@@ -101,15 +104,22 @@ bool DragSource::accepted_here() {
   return last_ == "accepted" || hear("accepted", kPatience);
 }
 
+bool DragSource::stopped_at(const char* stage) const {
+  std::fprintf(stderr, "drag source: the drag stopped at %s; the source said: %s\n", stage, heard_.c_str());
+  return false;
+}
+
 bool DragSource::begin() {
   failed_ = false;
+  heard_.clear();
   const int scale = screen_scale();
   const int cx = (x_ + kSize / 2) * scale, cy = (y_ + kSize / 2) * scale;
   // Pressed in the source and moved past GTK's drag threshold, the drag begins.
-  if (!xdotool(to(cx, cy) + " mousedown 1" + to(cx + 10, cy + 10) + to(cx + 30, cy + 30))) return false;
+  if (!xdotool(to(cx, cy) + " mousedown 1" + to(cx + 10, cy + 10) + to(cx + 30, cy + 30)))
+    return stopped_at("the press");
   if (hear("begun", kPatience)) return true;
   xdotool("mouseup 1");
-  return false;
+  return stopped_at("its beginning");
 }
 
 bool DragSource::drop_at(int to_x, int to_y, const std::vector<std::pair<int, int>>& via) {
@@ -124,23 +134,27 @@ bool DragSource::drop_at(int to_x, int to_y, const std::vector<std::pair<int, in
     for (int d = 30; d >= 0; d -= 10) steps += to(to_x - d, to_y - d) + " sleep 0.05";
     steps += " sleep 1.5";
   }
-  if (!xdotool(steps)) return false;
+  if (!xdotool(steps)) return stopped_at("the travel");
   // The hand lets go once the answer for where it rests is a yes.
   const bool accepted = accepted_here();
-  if (!xdotool("mouseup 1") || !accepted) return false;
-  return hear("ended", kPatience) && !failed_;
+  if (!xdotool("mouseup 1")) return stopped_at("the release");
+  if (!accepted) return stopped_at("the target's answer");
+  if (!hear("ended", kPatience) || failed_) return stopped_at("the drop");
+  return true;
 }
 
 bool DragSource::pass_over(int x, int y) {
   if (!begin()) return false;
   const int scale = screen_scale();
   const int cx = (x_ + kSize / 2) * scale, cy = (y_ + kSize / 2) * scale;
-  if (!xdotool(to(cx + 40, cy + 40) + to(x - 10, y - 10) + " sleep 0.1" + to(x, y))) return false;
+  if (!xdotool(to(cx + 40, cy + 40) + to(x - 10, y - 10) + " sleep 0.1" + to(x, y))) return stopped_at("the travel");
   const bool accepted = accepted_here();
   // Let go over the source itself, which takes no drop: the drag fails and
   // is over.
   const bool back = xdotool(to(cx, cy) + " sleep 0.2" + to(cx + 1, cy + 1) + " mouseup 1");
-  return accepted && back && hear("ended", kPatience);
+  if (!accepted) return stopped_at("the target's answer");
+  if (!back || !hear("ended", kPatience)) return stopped_at("the way back");
+  return true;
 }
 
 std::string file_uri(const std::string& path) {

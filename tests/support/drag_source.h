@@ -55,6 +55,9 @@ class DragSource {
   bool hear(const std::string& word, std::chrono::milliseconds limit);
   // Whether the window under the pointer answers that it takes the drop.
   bool accepted_here();
+  // Tells on the test's error output where a drag stopped, and what the
+  // source had said by then; false.
+  bool stopped_at(const char* stage) const;
 
   int x_, y_;
   bool many_;
@@ -62,6 +65,7 @@ class DragSource {
   int said_ = -1;  // the read end of the source's standard output
   std::string pending_;
   std::string last_;     // the last line heard
+  std::string heard_;    // every line heard, one after the other
   bool failed_ = false;  // the current drag failed
   bool ready_ = false;
   unsigned long window_ = 0;
