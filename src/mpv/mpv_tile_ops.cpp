@@ -30,6 +30,11 @@ std::expected<void, MpvCallError> set_loop_point(MpvPlayer& player, const char* 
   return as_call(mpv_set_double(player, name, *point));
 }
 
+template <class T>
+std::optional<T> value_of(const std::expected<T, LibmpvError>& read) {
+  return read ? std::optional<T>(*read) : std::nullopt;
+}
+
 }  // namespace
 
 std::expected<void, MpvCallError> apply_view_transform(MpvPlayer& player, double rotation, int zoom_percent,
@@ -48,10 +53,14 @@ std::expected<void, MpvCallError> set_video_pan(MpvPlayer& player, double pan_x,
   return as_call(mpv_command_text(player, "set", {"video-pan-y", format_f64(pan_y)}));
 }
 
-bool is_playing(MpvPlayer& player) {
-  if (auto paused = mpv_get_flag(player, "pause")) return !*paused;
-  if (auto idle = mpv_get_flag(player, "core-idle")) return !*idle;
+bool playing_from(std::optional<bool> pause, std::optional<bool> core_idle) {
+  if (pause) return !*pause;
+  if (core_idle) return !*core_idle;
   return false;
+}
+
+bool is_playing(MpvPlayer& player) {
+  return playing_from(value_of(mpv_get_flag(player, "pause")), value_of(mpv_get_flag(player, "core-idle")));
 }
 
 bool has_video(MpvPlayer& player) {
@@ -63,11 +72,16 @@ bool has_video(MpvPlayer& player) {
   return format && !format->empty() && *format != "none";
 }
 
-double media_duration(MpvPlayer& player) {
-  for (const char* name : {"duration", "media-duration"}) {
-    if (auto d = mpv_get_double(player, name); d && std::isfinite(*d) && *d > 0) return *d;
+double duration_from(std::optional<double> duration, std::optional<double> media_duration) {
+  for (std::optional<double> d : {duration, media_duration}) {
+    if (d && std::isfinite(*d) && *d > 0) return *d;
   }
   return 0;
+}
+
+double media_duration(MpvPlayer& player) {
+  return duration_from(value_of(mpv_get_double(player, "duration")),
+                       value_of(mpv_get_double(player, "media-duration")));
 }
 
 std::expected<void, MpvCallError> seek_absolute(MpvPlayer& player, double seconds) {

@@ -25,6 +25,8 @@ std::expected<void, MpvCallError> set_video_pan(MpvPlayer& player, double pan_x,
 
 // Not "pause"; else not "core-idle"; else false.
 bool is_playing(MpvPlayer& player);
+// The same from values already read (nullopt: the read failed).
+bool playing_from(std::optional<bool> pause, std::optional<bool> core_idle);
 
 // "vid" >= 0, or "width" > 0, or "height" > 0, or "video-format" neither
 // empty nor "none". Read failures count as a failed test.
@@ -32,6 +34,8 @@ bool has_video(MpvPlayer& player);
 
 // "duration" when finite and > 0, else "media-duration" likewise, else 0.
 double media_duration(MpvPlayer& player);
+// The same from values already read (nullopt: the read failed).
+double duration_from(std::optional<double> duration, std::optional<double> media_duration);
 
 // "seek t absolute+exact", t = seconds clamped to [0, duration] (no upper
 // bound while the duration is unknown; not finite: 0).

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "headless_player.h"
+#include "mpv/mpv_queued_reads.h"
 #include "mpv/mpv_tile_ops.h"
 
 namespace vexa {
@@ -40,6 +42,31 @@ TEST(MpvMedia, PlayingFollowsPause) {
   EXPECT_TRUE(is_playing(player));
   ASSERT_TRUE(mpv_set_flag(player, "pause", true));
   EXPECT_FALSE(is_playing(player));
+}
+
+TEST(MpvMedia, QueuedReadsAnswerInTheTypeAskedFor) {
+  MpvPlayer player = headless_player();
+  ASSERT_TRUE(mpv_set_flag(player, "pause", true));
+  ASSERT_TRUE(load_and_wait(player, fixture("video_audio.mp4")));
+  const MpvQueuedRead asked[] = {
+      {"pause", MpvReadAs::Flag},
+      {"duration", MpvReadAs::Double},
+      {"no-such-property", MpvReadAs::Double},
+      {"pause", MpvReadAs::Double},  // a flag is no number
+  };
+  // The answers of another batch come first, and are not this one's.
+  const MpvQueuedRead failing[] = {{"no-such-property", MpvReadAs::Flag}};
+  MpvQueuedReads other(player, 6, failing);
+  MpvQueuedReads reads(player, 7, asked);
+  ASSERT_TRUE(reads.collect(player, std::chrono::steady_clock::now() + std::chrono::minutes(2)));
+  EXPECT_EQ(reads.flag(0), true);
+  EXPECT_EQ(reads.number(0), std::nullopt);
+  ASSERT_TRUE(reads.number(1));
+  EXPECT_NEAR(*reads.number(1), 10.0, 0.1);
+  EXPECT_EQ(reads.number(2), std::nullopt);
+  EXPECT_EQ(reads.number(3), std::nullopt);
+  EXPECT_EQ(playing_from(reads.flag(0), std::nullopt), is_playing(player));
+  EXPECT_EQ(duration_from(reads.number(1), std::nullopt), media_duration(player));
 }
 
 TEST(MpvMedia, SeekIsClampedIntoTheFile) {
