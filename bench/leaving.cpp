@@ -68,7 +68,8 @@ void program(App app, int tiles) {
   vexa::test_support::wait_until(
       [&] {
         const auto all = vexa::sample_all_tiles(*manager);
-        return std::all_of(all.begin(), all.end(), [](const vexa::TileStatus& s) { return s.position > 0; });
+        return all.size() == static_cast<std::size_t>(tiles) &&
+               std::all_of(all.begin(), all.end(), [](const vexa::TileStatus& s) { return s.position > 0; });
       },
       kLong);
   std::printf("%lu\n", static_cast<unsigned long>(main->native_handle().value_or(0)));

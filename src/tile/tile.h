@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "mpv/mpv_player.h"
+#include "mpv/mpv_queued_reads.h"
 #include "platform/x11/child_surface.h"
 #include "tile_geometry.h"
 
@@ -54,6 +55,9 @@ struct Tile {
     double from;
   };
   std::optional<KeySeek> key_seek;
+  // The status poller's reads of this player still waiting for answers; the
+  // poller's alone, like the player's events.
+  std::optional<MpvQueuedReads> status_reads;
 };
 
 // Takes the window out of `slot` (leaving it empty) and, when there was one,

@@ -1,7 +1,9 @@
 #include "tile_status.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "mpv/mpv_tile_ops.h"
@@ -9,31 +11,72 @@
 
 namespace vexa {
 
-double tile_position(MpvPlayer& player) {
-  auto position = mpv_get_double(player, "time-pos");
-  return position && std::isfinite(*position) && *position >= 0 ? *position : 0.0;
+namespace {
+
+double position_from(std::optional<double> time_pos) {
+  return time_pos && std::isfinite(*time_pos) && *time_pos >= 0 ? *time_pos : 0.0;
 }
 
 // A seek queued behind a running one waits for it: "seeking" stays on.
+template <class Seeking>
+void forget_done_key_seek(Tile& tile, double position, Seeking seeking) {
+  if (tile.key_seek && position != tile.key_seek->from && !seeking()) tile.key_seek.reset();
+}
+
+// What one pass asks each player, in this order.
+enum StatusRead : std::size_t { kTimePos, kSeeking, kDuration, kMediaDuration, kPause, kCoreIdle };
+constexpr MpvQueuedRead kStatusReads[] = {
+    {"time-pos", MpvReadAs::Double},       {"seeking", MpvReadAs::Flag}, {"duration", MpvReadAs::Double},
+    {"media-duration", MpvReadAs::Double}, {"pause", MpvReadAs::Flag},   {"core-idle", MpvReadAs::Flag},
+};
+
+// How long a pass waits for the answers it asked for, holding the tile map.
+// A player answers within moments unless its core is held up (its audio
+// output waiting on a sound server that hangs): then the pass goes on
+// without it, and a later pass takes its answers once they come. Until then
+// it is not asked again.
+constexpr std::chrono::milliseconds kAnswerWait{250};
+
+}  // namespace
+
+double tile_position(MpvPlayer& player) {
+  const auto time_pos = mpv_get_double(player, "time-pos");
+  return position_from(time_pos ? std::optional<double>(*time_pos) : std::nullopt);
+}
+
 double observe_tile_position(Tile& tile) {
   const double position = tile_position(tile.mpv);
-  if (tile.key_seek && position != tile.key_seek->from && !mpv_get_flag(tile.mpv, "seeking").value_or(false))
-    tile.key_seek.reset();
+  forget_done_key_seek(tile, position, [&] { return mpv_get_flag(tile.mpv, "seeking").value_or(false); });
   return position;
 }
 
 std::vector<TileStatus> sample_all_tiles(TileManager& manager) {
   std::vector<TileStatus> statuses;
   auto tiles = manager.tile_map.lock();
+  std::vector<const Tile*> asked_now;
+  for (const auto& [id, tile] : *tiles) {
+    if (tile->status_reads) continue;
+    tile->status_reads.emplace(tile->mpv, manager.next_status_reading(), kStatusReads);
+    asked_now.push_back(tile.get());
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
   statuses.reserve(tiles->size());
   for (const auto& [id, tile] : *tiles) {
+    // Only what this pass asked for is waited for.
+    const bool asked_in_this_pass = std::ranges::count(asked_now, tile.get()) > 0;
+    MpvQueuedReads& reads = *tile->status_reads;
+    if (!reads.collect(tile->mpv, asked_in_this_pass ? deadline : std::chrono::steady_clock::time_point{})) continue;
     TileStatus status;
     status.id = id;
-    status.reading = manager.next_status_reading();
-    status.position = observe_tile_position(*tile);
-    status.duration = media_duration(tile->mpv);
-    status.is_playing = is_playing(tile->mpv);
+    status.reading = reads.tag();
+    status.position = position_from(reads.number(kTimePos));
+    // Answers asked for in an earlier pass may be older than a key's seek.
+    if (asked_in_this_pass)
+      forget_done_key_seek(*tile, status.position, [&] { return reads.flag(kSeeking).value_or(false); });
+    status.duration = duration_from(reads.number(kDuration), reads.number(kMediaDuration));
+    status.is_playing = playing_from(reads.flag(kPause), reads.flag(kCoreIdle));
     statuses.push_back(std::move(status));
+    tile->status_reads.reset();
   }
   return statuses;
 }

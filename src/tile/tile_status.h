@@ -20,8 +20,8 @@ struct TileStatus {
   double position = 0;
   double duration = 0;
   bool is_playing = false;
-  // When it was read, under the tile map's mutex: each reading of a manager
-  // counts higher than the ones before it.
+  // When it was read (the poller: asked for), under the tile map's mutex:
+  // each reading of a manager counts higher than the ones before it.
   std::uint64_t reading = 0;
 };
 
@@ -38,6 +38,9 @@ double observe_tile_position(Tile& tile);
 
 // One reading pass: under the tile map's mutex, every tile in map order with
 // its position, duration (media_duration) and playing state (is_playing).
+// The reads are queued to the players (MpvQueuedReads) and waited for a
+// short while: a player whose core does not answer in time is left out, and
+// reported by the first pass after its answers came.
 std::vector<TileStatus> sample_all_tiles(TileManager& manager);
 
 // The page must hear a tile's statuses in the order they were read. The

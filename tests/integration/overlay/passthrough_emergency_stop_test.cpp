@@ -5,24 +5,25 @@
 // window), their surfaces are destroyed while the overlay still stands (or,
 // for a player still shutting down when leaving stops waiting for it, taken
 // out of the overlay first), and the tile manager is empty once the loop is
-// gone. With the sound server stalled at that moment, the players with sound
-// cannot finish shutting down: leaving stops waiting for them after its
-// limit, and the program still ends with status 0 and lives on until they
-// are done, which they are once the server answers again.
+// gone. With the sound server stalled, and a tile with sound sought then so
+// that its player answers nothing more, the page goes on hearing of the
+// other tiles, and ESC still ends the application: the players with sound
+// cannot finish shutting down, leaving stops waiting for them after its
+// limit, and the program ends with status 0 and lives on until they are
+// done, which they are once the server answers again.
 #include "app_harness.h"
 #include "ipc/app_overlay.h"
 #include "ipc/dispatcher.h"
 #include "page_script.h"
 #include "mpv/mpv_player.h"
 #include "platform/event_loop.h"
+#include "stalled_sound_server.h"
 #include "tile/tile_lifecycle.h"
 #include "tile/tile_manager.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <signal.h>
-#include <sys/types.h>
 
 // After GoogleTest: Xlib defines macros such as None and Bool.
 #include "passthrough_overlay.h"
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,6 +43,8 @@ using nlohmann::json;
 using passthrough_overlay_test::kLong;
 using platform::App;
 using test_support::on_main_thread;
+using test_support::sound_server;
+using test_support::StalledSoundServer;
 using test_support::wait_until;
 using test_support::XConnection;
 
@@ -55,30 +57,6 @@ std::vector<::Window> tile_surfaces(const XConnection& x, ::Window overlay) {
   return out;
 }
 
-// The test's own sound server (tests/sound_server.sh), stopped while this
-// lives: it takes no request and answers none, as a sound server that hangs.
-class StalledSoundServer {
- public:
-  explicit StalledSoundServer(pid_t server) : server_(server) { stopped_ = kill(server_, SIGSTOP) == 0; }
-  ~StalledSoundServer() { resume(); }
-  StalledSoundServer(const StalledSoundServer&) = delete;
-  StalledSoundServer& operator=(const StalledSoundServer&) = delete;
-  bool stopped() const { return stopped_; }
-  void resume() {
-    if (stopped_) kill(server_, SIGCONT);
-    stopped_ = false;
-  }
-
- private:
-  pid_t server_;
-  bool stopped_ = false;
-};
-
-pid_t sound_server() {
-  const char* pid = std::getenv("VEXA_SOUND_SERVER_PID");
-  return pid ? static_cast<pid_t>(std::atoi(pid)) : 0;
-}
-
 bool has_sound(int tile) { return tile % 2 == 1; }
 
 void scenario(App app, std::atomic<bool>& reached_end, bool stall_sound) {
@@ -89,8 +67,11 @@ void scenario(App app, std::atomic<bool>& reached_end, bool stall_sound) {
   auto& [main, overlay, state, manager] = *opened;
 
   // Six tiles, all playing: the status poller reports them moving on.
-  test_support::page_script(*main, R"(window.__positions = {};
-    await window.__VEXA__.listen('mpv:time-pos', (e) => { window.__positions[e.payload.id] = e.payload.position; });
+  test_support::page_script(*main, R"(window.__positions = {}; window.__heard = {};
+    await window.__VEXA__.listen('mpv:time-pos', (e) => {
+      window.__positions[e.payload.id] = e.payload.position;
+      window.__heard[e.payload.id] = (window.__heard[e.payload.id] || 0) + 1;
+    });
     return null;)");
   constexpr int kTiles = 6;
   for (int i = 0; i < kTiles; ++i) {
@@ -148,8 +129,27 @@ void scenario(App app, std::atomic<bool>& reached_end, bool stall_sound) {
   });
   std::optional<StalledSoundServer> stalled;
   if (stall_sound) {
-    stalled.emplace(sound_server());
+    stalled.emplace();
     ASSERT_TRUE(stalled->stopped()) << "the sound server (" << sound_server() << ") could not be stopped";
+    // A seek from the tile's bar: its audio output asks the server to stop
+    // and flush, and its player answers nothing more. The page goes on
+    // hearing of every other tile.
+    ASSERT_TRUE(test_support::page_script(
+                    *main, "await window.__VEXA__.invoke('tile_seek', { id: 'tile-1', sec: 0 }); return true;")
+                    .is_boolean());
+    json since;  // what the page had heard when it last heard of tile-1
+    auto others_heard_without_it = [&] {
+      const json heard = test_support::page_script(*main, "return window.__heard;");
+      if (!heard.is_object()) return false;
+      if (since.is_null() || heard.value("tile-1", 0) != since.value("tile-1", 0)) since = heard;
+      for (int i = 0; i < kTiles; ++i) {
+        const std::string id = "tile-" + std::to_string(i);
+        if (id != "tile-1" && heard.value(id, 0) < since.value(id, 0) + 3) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(wait_until(others_heard_without_it, kLong))
+        << "the page stopped hearing of the other tiles: " << since.dump();
   }
 
   reached_end = true;

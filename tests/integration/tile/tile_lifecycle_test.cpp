@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tile/tile_status.h"
 #include "loopback_listener.h"
 #include "slow_opening.h"
+#include "stalled_sound_server.h"
 #include "tile_test_support.h"
 #include "unplayable_media.h"
 #include "wait_until.h"
@@ -360,32 +362,81 @@ TEST_F(Tiles, ThePollerReportsEveryTileInMapOrder) {
         },
         m);
   }).detach();
-  std::vector<TileStatus> statuses;
+  // A pass leaves out a player that was slow to answer (a loaded machine),
+  // so the statuses are taken per tile.
+  std::map<std::string, std::vector<TileStatus>> by_tile;
   ASSERT_TRUE(wait_until([&] {
     std::lock_guard lock(received->first);
-    statuses = received->second;
-    return statuses.size() >= 6;
-  })) << statuses.size()
-      << " statuses";
-  for (std::size_t i = 0; i < 6; ++i) {
-    const TileStatus& s = statuses[i];
-    EXPECT_EQ(s.id, map_order[i % 2]);
-    EXPECT_NEAR(s.duration, 10.0, 0.2);
-    EXPECT_GE(s.position, 0.0);
-    EXPECT_EQ(s.is_playing, s.id == "one") << s.id;
-    if (i > 0) {
-      EXPECT_GT(s.reading, statuses[i - 1].reading);
+    by_tile.clear();
+    for (const TileStatus& s : received->second) by_tile[s.id].push_back(s);
+    return by_tile["one"].size() >= 3 && by_tile["two"].size() >= 3;
+  })) << by_tile["one"].size()
+      << " and " << by_tile["two"].size() << " statuses";
+  EXPECT_EQ(by_tile.size(), 2u);
+  std::uint64_t last_reading = 0;
+  for (const auto& [id, statuses] : by_tile) {
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+      const TileStatus& s = statuses[i];
+      EXPECT_NEAR(s.duration, 10.0, 0.2);
+      EXPECT_GE(s.position, 0.0);
+      EXPECT_EQ(s.is_playing, id == "one") << id;
+      if (i > 0) {
+        EXPECT_GT(s.reading, statuses[i - 1].reading) << id;
+      }
+      last_reading = std::max(last_reading, s.reading);
     }
   }
+  // One pass that both players answer: in map order.
+  std::vector<TileStatus> pass;
+  ASSERT_TRUE(wait_until([&] {
+    pass = sample_all_tiles(*manager);
+    return pass.size() == 2;
+  }));
+  EXPECT_EQ(pass[0].id, map_order[0]);
+  EXPECT_EQ(pass[1].id, map_order[1]);
   // A status read after them counts higher than every one of them.
   std::optional<TileStatus> now;
   *manager->active_id.lock() = "one";
   sample_tile_status(*manager, [&](const TileStatus& s) { now = s; });
   ASSERT_TRUE(now);
-  EXPECT_GT(now->reading, statuses[5].reading);
+  EXPECT_GT(now->reading, std::max(last_reading, pass[1].reading));
   // The poller keeps its reference; the tiles go now, and it reports none.
   destroy_all_tiles(*manager);
   EXPECT_TRUE(sample_all_tiles(*manager).empty());
+}
+
+TEST_F(Tiles, APlayerHeldUpByItsSoundServerHoldsUpNoOtherTile) {
+  if (test_support::sound_server() <= 0) GTEST_SKIP() << "no sound server of the test's own";
+  create("held", "video_audio.mp4");
+  create("free", "video_only.mkv");
+  auto reported = [](const std::vector<TileStatus>& pass, const std::string& id) {
+    return std::ranges::count(pass, id, &TileStatus::id) > 0;
+  };
+  // Both play, the one with sound through the sound server.
+  ASSERT_TRUE(wait_until([&] {
+    const auto pass = sample_all_tiles(*manager);
+    return pass.size() == 2 && std::ranges::all_of(pass, [](const TileStatus& s) { return s.position > 0; });
+  }));
+
+  std::vector<TileStatus> pass;
+  {
+    test_support::StalledSoundServer stalled;
+    ASSERT_TRUE(stalled.stopped());
+    // After a seek its audio output waits on the server, and its player
+    // answers nothing: a pass takes the other tile and goes on without it.
+    ASSERT_TRUE(tile_seek(*manager, "held", 0));
+    EXPECT_TRUE(wait_until([&] {
+      pass = sample_all_tiles(*manager);
+      return reported(pass, "free") && !reported(pass, "held");
+    })) << pass.size()
+        << " statuses";
+  }
+  // The server answers again: so does the player, in a later pass.
+  EXPECT_TRUE(wait_until([&] {
+    pass = sample_all_tiles(*manager);
+    return reported(pass, "held");
+  }));
+  for (const TileStatus& s : pass) EXPECT_NEAR(s.duration, 10.0, 0.2) << s.id;
 }
 
 TEST_F(Tiles, PlaybackToggleSeekAndStatusOfTheActiveTile) {
