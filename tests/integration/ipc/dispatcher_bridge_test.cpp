@@ -454,7 +454,7 @@ TEST_F(Tiles, DestroyNamesTheTileActiveAfterwards) {
   EXPECT_EQ(settled_invoke(page(), "tile_activate", id_args(c)), "rejected: tile not found: " + c);
 }
 
-TEST_F(Tiles, TimePosArrivesForEveryTileInMapOrder) {
+TEST_F(Tiles, TimePosArrivesForEveryTile) {
   const std::string a = create_id("video_audio.mp4");
   const std::string b = create_id("video_only.mkv");
   const auto start = std::chrono::steady_clock::now();
@@ -483,8 +483,9 @@ TEST_F(Tiles, TimePosArrivesForEveryTileInMapOrder) {
     EXPECT_GE(count, 10) << id;
     EXPECT_LE(count, passes + 2) << id;  // one pass each 100 ms at the most
   }
-  // Each pass reports the tiles in the same (map) order.
-  for (std::size_t i = 2; i < got.size(); ++i) EXPECT_EQ(got[i]["id"], got[i - 2]["id"]) << i;
+  // The order within a pass (the map's) is the tile tests' to check: a pass
+  // leaves out a player slow to answer, so the page cannot tell the passes
+  // apart.
 }
 
 TEST_F(Tiles, TheStatusesOfATileReachThePageInTheOrderTheyWereRead) {
