@@ -12,6 +12,7 @@
 
 #include "wait_until.h"
 #include "x_input.h"
+#include "x_state.h"
 
 namespace vexa::test_support {
 
@@ -26,6 +27,16 @@ int screen_scale() {
 }
 
 std::string to(int x, int y) { return " " + mousemove(x, y); }
+
+// Whether `window` is the topmost of the root's mapped children at (x, y).
+bool on_top_at(const XConnection& x, ::Window window, int px, int py) {
+  for (::Window child : x.children_top_first(DefaultRootWindow(x.get()))) {
+    const XWindowAttributes a = x.attributes(child);
+    if (a.map_state != IsViewable) continue;
+    if (px >= a.x && px < a.x + a.width && py >= a.y && py < a.y + a.height) return child == window;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -114,6 +125,16 @@ bool DragSource::begin() {
   heard_.clear();
   const int scale = screen_scale();
   const int cx = (x_ + kSize / 2) * scale, cy = (y_ + kSize / 2) * scale;
+  // A user brings the source forward before dragging from it: the overlay
+  // comes to the front by itself after a drop, and may have done so since
+  // this source was raised.
+  XConnection x;
+  const auto raised = [&] {
+    XRaiseWindow(x.get(), window_);
+    XSync(x.get(), False);
+    return on_top_at(x, window_, cx, cy);
+  };
+  if (!x.get() || !wait_until(raised)) return stopped_at("its raise");
   // Pressed in the source and moved past GTK's drag threshold, the drag begins.
   if (!xdotool(to(cx, cy) + " mousedown 1" + to(cx + 10, cy + 10) + to(cx + 30, cy + 30)))
     return stopped_at("the press");
