@@ -7,7 +7,7 @@
 // out of the overlay first), and the tile manager is empty once the loop is
 // gone. With the sound server stalled, and a tile with sound sought then so
 // that its player answers nothing more, the page goes on hearing of the
-// other tiles, and ESC still ends the application: the players with sound
+// tiles without sound, and ESC still ends the application: the players with sound
 // cannot finish shutting down, leaving stops waiting for them after its
 // limit, and the program ends with status 0 and lives on until they are
 // done, which they are once the server answers again.
@@ -133,7 +133,8 @@ void scenario(App app, std::atomic<bool>& reached_end, bool stall_sound) {
     ASSERT_TRUE(stalled->stopped()) << "the sound server (" << sound_server() << ") could not be stopped";
     // A seek from the tile's bar: its audio output asks the server to stop
     // and flush, and its player answers nothing more. The page goes on
-    // hearing of every other tile.
+    // hearing of the tiles without sound (the other players with sound may
+    // be held up by the server too).
     ASSERT_TRUE(test_support::page_script(
                     *main, "await window.__VEXA__.invoke('tile_seek', { id: 'tile-1', sec: 0 }); return true;")
                     .is_boolean());
@@ -144,12 +145,12 @@ void scenario(App app, std::atomic<bool>& reached_end, bool stall_sound) {
       if (since.is_null() || heard.value("tile-1", 0) != since.value("tile-1", 0)) since = heard;
       for (int i = 0; i < kTiles; ++i) {
         const std::string id = "tile-" + std::to_string(i);
-        if (id != "tile-1" && heard.value(id, 0) < since.value(id, 0) + 3) return false;
+        if (!has_sound(i) && heard.value(id, 0) < since.value(id, 0) + 3) return false;
       }
       return true;
     };
     EXPECT_TRUE(wait_until(others_heard_without_it, kLong))
-        << "the page stopped hearing of the other tiles: " << since.dump();
+        << "the page stopped hearing of the tiles without sound: " << since.dump();
   }
 
   reached_end = true;
