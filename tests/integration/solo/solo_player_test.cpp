@@ -427,7 +427,9 @@ TEST(SoloPlayer, SeekKeysShowTheSeekBar) {
   // libmpv draws the bar; messages such as the first file's hint show at
   // the top, and the picture is black.
   auto bar_pixels = [&] { return p.pixels_near(0xFFFFFF, 24, 0.5, 1); };
-  ASSERT_EQ(bar_pixels(), 0);
+  // The controller shows there for a moment when the window appears under
+  // the pointer.
+  ASSERT_TRUE(wait_until([&] { return bar_pixels() == 0; })) << bar_pixels();
   // The bar shows for 900 ms after a seek: press again if it was missed.
   bool shown = false;
   for (int press = 0; press < 3 && !shown; ++press) {
