@@ -7,9 +7,9 @@
 // out of the overlay first), and the tile manager is empty once the loop is
 // gone. With the sound server stalled, and a tile with sound sought then so
 // that its player answers nothing more, the page goes on hearing of the
-// tiles without sound, and ESC still ends the application: the players with sound
-// cannot finish shutting down, leaving stops waiting for them after its
-// limit, and the program ends with status 0 and lives on until they are
+// tiles without sound, and ESC still ends the application: the players with
+// sound cannot finish shutting down, leaving stops waiting for them after
+// its limit, and the program ends with status 0 and lives on until they are
 // done, which they are once the server answers again.
 #include "app_harness.h"
 #include "ipc/app_overlay.h"
