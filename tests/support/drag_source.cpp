@@ -38,6 +38,24 @@ bool on_top_at(const XConnection& x, ::Window window, int px, int py) {
   return false;
 }
 
+// Where the pointer is, and whether a client holds it grabbed: what tells
+// why a press in the source began no drag.
+std::string pointer_state(const XConnection& x, ::Window source) {
+  ::Window root = 0, child = 0;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned int mask = 0;
+  XQueryPointer(x.get(), DefaultRootWindow(x.get()), &root, &child, &rx, &ry, &wx, &wy, &mask);
+  const int grab = XGrabPointer(x.get(), DefaultRootWindow(x.get()), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                                CurrentTime);
+  if (grab == GrabSuccess) XUngrabPointer(x.get(), CurrentTime);
+  XSync(x.get(), False);
+  return "the pointer is at " + std::to_string(rx) + "," + std::to_string(ry) + " over window " +
+         std::to_string(child) + " (the source is " + std::to_string(source) + "), buttons " + std::to_string(mask) +
+         (grab == AlreadyGrabbed ? ", grabbed by a client"
+          : grab == GrabSuccess  ? ", not grabbed"
+                                 : ", grab answer " + std::to_string(grab));
+}
+
 }  // namespace
 
 DragSource::DragSource(int x, int y, const std::vector<std::string>& uris, bool many) : x_(x), y_(y), many_(many) {
@@ -135,11 +153,15 @@ bool DragSource::begin() {
     return on_top_at(x, window_, cx, cy);
   };
   if (!x.get() || !wait_until(raised)) return stopped_at("its raise");
-  // Pressed in the source and moved past GTK's drag threshold, the drag begins.
-  if (!xdotool(to(cx, cy) + " mousedown 1" + to(cx + 10, cy + 10) + to(cx + 30, cy + 30)))
-    return stopped_at("the press");
-  if (hear("begun", kPatience)) return true;
-  xdotool("mouseup 1");
+  // Pressed in the source and moved past GTK's drag threshold, the drag
+  // begins; a user whose drag did not start lets go and presses again.
+  for (int press = 1; press <= 3; ++press) {
+    if (!xdotool(to(cx, cy) + " mousedown 1" + to(cx + 10, cy + 10) + to(cx + 30, cy + 30)))
+      return stopped_at("the press");
+    if (hear("begun", std::chrono::seconds(40))) return true;
+    xdotool("mouseup 1");
+    std::fprintf(stderr, "drag source: press %d began no drag; %s\n", press, pointer_state(x, window_).c_str());
+  }
   return stopped_at("its beginning");
 }
 
