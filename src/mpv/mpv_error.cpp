@@ -22,6 +22,7 @@ std::string LibmpvError::text() const {
                         [](const Null&) { return std::string("Null"); },
                         [](const Raw& e) { return "Raw(" + std::to_string(e.status) + ")"; },
                         [](const InvalidUtf8&) { return std::string("InvalidUtf8"); },
+                        [](const NoAnswer&) { return std::string("the player is not answering"); },
                     },
                     kind);
 }

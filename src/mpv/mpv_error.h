@@ -16,6 +16,8 @@ inline constexpr std::uint32_t kLinkedMpvClientApiVersion = 131074;
 //   Null                                            no handle, or a NUL byte in a name/value/word
 //   Raw(N)                                          libmpv returned status N (negative)
 //   InvalidUtf8                                     a text read from libmpv is not UTF-8
+//   NoAnswer                                        "the player is not answering": a player
+//                                                   whose calls are bounded did not answer in time
 struct LibmpvError {
   struct VersionMismatch {
     std::uint32_t linked;
@@ -26,8 +28,9 @@ struct LibmpvError {
     std::int32_t status;
   };
   struct InvalidUtf8 {};
+  struct NoAnswer {};
 
-  std::variant<VersionMismatch, Null, Raw, InvalidUtf8> kind;
+  std::variant<VersionMismatch, Null, Raw, InvalidUtf8, NoAnswer> kind;
 
   std::string text() const;
 };

@@ -1,6 +1,7 @@
 #include "mpv_player.h"
 
 #include <memory>
+#include <utility>
 
 #include <glib.h>
 #include <mpv/client.h>
@@ -18,20 +19,91 @@ std::expected<std::string, LibmpvError> c_text(std::string_view text) {
   return std::string(text);
 }
 
+using Answer = MpvAnswers::Answer;
+
+// The bounded form of a call (see MpvPlayer::answer_within): `queue` sends
+// the request under the code it is given.
+template <class Queue>
+std::expected<Answer, LibmpvError> ask(MpvPlayer& player, std::chrono::milliseconds limit, Queue queue) {
+  MpvAnswers& answers = *player.answers();
+  if (answers.owes_given_up(player.handle())) return Unexpected(LibmpvError{LibmpvError::NoAnswer{}});
+  const std::uint64_t code = answers.expect();
+  if (int status = queue(code); status < 0) {
+    answers.cancel(code);
+    return Unexpected(raw(status));
+  }
+  if (!answers.collect(player.handle(), std::span(&code, 1), std::chrono::steady_clock::now() + limit)) {
+    answers.give_up(code);
+    return Unexpected(LibmpvError{LibmpvError::NoAnswer{}});
+  }
+  std::optional<Answer> answer = answers.take(code);
+  if (!answer) return Unexpected(LibmpvError{LibmpvError::Null{}});
+  if (answer->status < 0) return Unexpected(raw(answer->status));
+  return std::move(*answer);
+}
+
+std::expected<void, LibmpvError> done(const std::expected<Answer, LibmpvError>& answer) {
+  if (!answer) return Unexpected(answer.error());
+  return {};
+}
+
 std::expected<void, LibmpvError> set_property(MpvPlayer& player, std::string_view name, mpv_format format, void* data) {
   auto c_name = c_text(name);
   if (!c_name) return Unexpected(c_name.error());
+  if (auto limit = player.answer_limit()) {
+    return done(ask(player, *limit, [&](std::uint64_t code) {
+      return mpv_set_property_async(player.handle(), code, c_name->c_str(), format, data);
+    }));
+  }
   int status = mpv_set_property(player.handle(), c_name->c_str(), format, data);
   if (status != 0) return Unexpected(raw(status));
   return {};
 }
 
-std::expected<void, LibmpvError> get_property(MpvPlayer& player, std::string_view name, mpv_format format, void* data) {
+// The value of a property in `format` (FLAG, INT64, DOUBLE or STRING); a
+// text is copied out of libmpv's own and checked to be UTF-8.
+std::expected<decltype(Answer::value), LibmpvError> get_property(MpvPlayer& player, std::string_view name,
+                                                                 mpv_format format) {
   auto c_name = c_text(name);
   if (!c_name) return Unexpected(c_name.error());
-  int status = mpv_get_property(player.handle(), c_name->c_str(), format, data);
-  if (status != 0) return Unexpected(raw(status));
-  return {};
+  decltype(Answer::value) value;
+  if (auto limit = player.answer_limit()) {
+    auto answer = ask(player, *limit, [&](std::uint64_t code) {
+      return mpv_get_property_async(player.handle(), code, c_name->c_str(), format);
+    });
+    if (!answer) return Unexpected(answer.error());
+    value = std::move(answer->value);
+  } else {
+    union {
+      int flag;
+      std::int64_t int64;
+      double number;
+      char* text;
+    } data{};
+    int status = mpv_get_property(player.handle(), c_name->c_str(), format, &data);
+    if (status != 0) return Unexpected(raw(status));
+    if (format == MPV_FORMAT_FLAG) value = (data.flag & 1) != 0;
+    if (format == MPV_FORMAT_INT64) value = data.int64;
+    if (format == MPV_FORMAT_DOUBLE) value = data.number;
+    if (format == MPV_FORMAT_STRING && data.text) {
+      std::unique_ptr<char, decltype(&mpv_free)> owned(data.text, &mpv_free);
+      value = std::string(data.text);
+    }
+  }
+  if (std::holds_alternative<std::monostate>(value)) return Unexpected(LibmpvError{LibmpvError::Null{}});
+  if (const std::string* text = std::get_if<std::string>(&value);
+      text && !g_utf8_validate_len(text->data(), text->size(), nullptr))
+    return Unexpected(LibmpvError{LibmpvError::InvalidUtf8{}});
+  return value;
+}
+
+template <class T>
+std::expected<T, LibmpvError> read_as(MpvPlayer& player, std::string_view name, mpv_format format) {
+  auto value = get_property(player, name, format);
+  if (!value) return Unexpected(value.error());
+  T* typed = std::get_if<T>(&*value);
+  if (!typed) return Unexpected(LibmpvError{LibmpvError::Null{}});
+  return std::move(*typed);
 }
 
 // libmpv copies the list before it returns, so the list may point into
@@ -80,11 +152,17 @@ bool passes_over(const MpvSetting& setting, const LibmpvError& error) {
 
 }  // namespace
 
+MpvPlayer::MpvPlayer(MpvPlayer&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)),
+      answers_(std::move(other.answers_)),
+      answer_limit_(std::exchange(other.answer_limit_, std::nullopt)) {}
+
 MpvPlayer& MpvPlayer::operator=(MpvPlayer&& other) noexcept {
   if (this != &other) {
     if (handle_) mpv_terminate_destroy(handle_);
-    handle_ = other.handle_;
-    other.handle_ = nullptr;
+    handle_ = std::exchange(other.handle_, nullptr);
+    answers_ = std::move(other.answers_);
+    answer_limit_ = std::exchange(other.answer_limit_, std::nullopt);
   }
   return *this;
 }
@@ -137,44 +215,26 @@ std::expected<void, LibmpvError> mpv_set_double(MpvPlayer& player, std::string_v
 }
 
 std::expected<void, LibmpvError> mpv_set_string(MpvPlayer& player, std::string_view name, std::string_view value) {
-  auto c_name = c_text(name);
-  if (!c_name) return Unexpected(c_name.error());
   auto c_value = c_text(value);
   if (!c_value) return Unexpected(c_value.error());
   const char* data = c_value->c_str();
-  int status = mpv_set_property(player.handle(), c_name->c_str(), MPV_FORMAT_STRING, &data);
-  if (status != 0) return Unexpected(raw(status));
-  return {};
+  return set_property(player, name, MPV_FORMAT_STRING, &data);
 }
 
 std::expected<bool, LibmpvError> mpv_get_flag(MpvPlayer& player, std::string_view name) {
-  int flag = 0;
-  if (auto got = get_property(player, name, MPV_FORMAT_FLAG, &flag); !got) return Unexpected(got.error());
-  return (flag & 1) != 0;
+  return read_as<bool>(player, name, MPV_FORMAT_FLAG);
 }
 
 std::expected<std::int64_t, LibmpvError> mpv_get_int64(MpvPlayer& player, std::string_view name) {
-  std::int64_t value = 0;
-  if (auto got = get_property(player, name, MPV_FORMAT_INT64, &value); !got) return Unexpected(got.error());
-  return value;
+  return read_as<std::int64_t>(player, name, MPV_FORMAT_INT64);
 }
 
 std::expected<double, LibmpvError> mpv_get_double(MpvPlayer& player, std::string_view name) {
-  double value = 0;
-  if (auto got = get_property(player, name, MPV_FORMAT_DOUBLE, &value); !got) return Unexpected(got.error());
-  return value;
+  return read_as<double>(player, name, MPV_FORMAT_DOUBLE);
 }
 
 std::expected<std::string, LibmpvError> mpv_get_string(MpvPlayer& player, std::string_view name) {
-  char* data = nullptr;
-  if (auto got = get_property(player, name, MPV_FORMAT_STRING, &data); !got) return Unexpected(got.error());
-  std::unique_ptr<char, decltype(&mpv_free)> owned(data, &mpv_free);
-  if (!data) return Unexpected(LibmpvError{LibmpvError::Null{}});
-  std::string text(data);
-  if (!g_utf8_validate_len(text.data(), text.size(), nullptr)) {
-    return Unexpected(LibmpvError{LibmpvError::InvalidUtf8{}});
-  }
-  return text;
+  return read_as<std::string>(player, name, MPV_FORMAT_STRING);
 }
 
 std::expected<void, LibmpvError> mpv_command_text(MpvPlayer& player, std::string_view name,
@@ -198,6 +258,10 @@ std::expected<void, LibmpvError> mpv_command_text(MpvPlayer& player, std::string
   argv.reserve(words.size() + 1);
   for (const std::string& word : words) argv.push_back(word.c_str());
   argv.push_back(nullptr);
+  if (auto limit = player.answer_limit()) {
+    return done(
+        ask(player, *limit, [&](std::uint64_t code) { return mpv_command_async(player.handle(), code, argv.data()); }));
+  }
   if (int status = mpv_command(player.handle(), argv.data()); status != 0) return Unexpected(raw(status));
   return {};
 }

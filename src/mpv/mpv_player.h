@@ -5,14 +5,18 @@
 // gives LibmpvError::Null without calling libmpv. A status other than 0 from
 // libmpv gives LibmpvError::Raw with that status.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "mpv_answers.h"
 #include "mpv_error.h"
 
 // libmpv's handle, known by name only: the libmpv API stays inside this
@@ -25,17 +29,31 @@ namespace vexa {
 // with mpv_terminate_destroy. Moved, never copied.
 class MpvPlayer {
  public:
-  explicit MpvPlayer(mpv_handle* handle) noexcept : handle_(handle) {}
-  MpvPlayer(MpvPlayer&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  explicit MpvPlayer(mpv_handle* handle) : handle_(handle), answers_(std::make_shared<MpvAnswers>()) {}
+  MpvPlayer(MpvPlayer&& other) noexcept;
   MpvPlayer& operator=(MpvPlayer&& other) noexcept;
   MpvPlayer(const MpvPlayer&) = delete;
   MpvPlayer& operator=(const MpvPlayer&) = delete;
   ~MpvPlayer();
 
   mpv_handle* handle() const noexcept { return handle_; }
+  // The answers to the requests queued with this player.
+  const std::shared_ptr<MpvAnswers>& answers() const noexcept { return answers_; }
+
+  // A call of this layer waits for the player's core to take it, for as
+  // long as the core is held up (its audio output waiting on a sound server
+  // that hangs, say). From this call on, every property read or write and
+  // every command is queued instead and waited for at most `limit`: one not
+  // answered by then fails with NoAnswer, and so does every later one, at
+  // once and without being sent, until the late answer has come. Its answers
+  // come through the player's events, which are then this layer's alone.
+  void answer_within(std::chrono::milliseconds limit) noexcept { answer_limit_ = limit; }
+  std::optional<std::chrono::milliseconds> answer_limit() const noexcept { return answer_limit_; }
 
  private:
   mpv_handle* handle_;
+  std::shared_ptr<MpvAnswers> answers_;
+  std::optional<std::chrono::milliseconds> answer_limit_;
 };
 
 // A list value of exactly one item. libmpv splits a text given to a list

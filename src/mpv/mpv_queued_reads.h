@@ -4,14 +4,13 @@
 // held up for as long as its audio output waits on a sound server that does
 // not answer; a caller holding a lock then holds it just as long. These
 // reads are queued to the core at once and answered through the player's
-// event queue, so the reader chooses how long it waits. libmpv hands each
-// event to one waiter: only the one reader of a player's events may use them.
+// answers (MpvAnswers), so the reader chooses how long it waits.
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
-#include <variant>
 #include <vector>
 
 #include "mpv_player.h"
@@ -27,17 +26,18 @@ struct MpvQueuedRead {
 
 class MpvQueuedReads {
  public:
-  // Queues every read with the player at once under `tag`, which tells these
-  // answers from those of any other batch. A read libmpv refuses to queue is
-  // answered at once, with a failure. At most kMaxReads reads.
+  // Queues every read with the player at once; `tag` names the batch for its
+  // reader. A read libmpv refuses to queue is answered at once, with a
+  // failure. Dropped before every answer came, the batch gives up the rest.
   MpvQueuedReads(MpvPlayer& player, std::uint64_t tag, std::span<const MpvQueuedRead> reads);
-
-  static constexpr std::size_t kMaxReads = 64;
+  ~MpvQueuedReads();
+  MpvQueuedReads(const MpvQueuedReads&) = delete;
+  MpvQueuedReads& operator=(const MpvQueuedReads&) = delete;
 
   // Takes the player's events until every read is answered or `deadline`
   // has passed; with a deadline already past, only the events that are there
-  // already. Other events are dropped. Once libmpv shuts the player down, what
-  // is still unanswered fails. True once every read is answered.
+  // already. Once libmpv shuts the player down, what is still unanswered
+  // fails. True once every read is answered.
   bool collect(MpvPlayer& player, std::chrono::steady_clock::time_point deadline);
 
   std::uint64_t tag() const { return tag_; }
@@ -47,12 +47,11 @@ class MpvQueuedReads {
   std::optional<double> number(std::size_t i) const;
 
  private:
-  void answer(std::size_t i, std::variant<std::monostate, bool, double> value);
-
+  std::shared_ptr<MpvAnswers> answers_;
   std::uint64_t tag_;
-  std::vector<std::variant<std::monostate, bool, double>> answers_;
-  std::vector<bool> answered_;
-  std::size_t unanswered_;
+  // The code of each read still waiting for its answer; 0 once answered.
+  std::vector<std::uint64_t> codes_;
+  std::vector<MpvAnswers::Answer> values_;
 };
 
 }  // namespace vexa

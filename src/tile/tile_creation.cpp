@@ -167,6 +167,10 @@ std::expected<CreatedTile, TileError> load_tile(OpeningTile& tile) {
 }
 
 std::expected<CreatedTile, TileError> register_tile(TileManager& manager, OpeningTile tile, const CreatedTile& loaded) {
+  // Once registered, the player is called on the main thread and by the
+  // status poller, under the tile map's mutex: a player whose core is held
+  // up must not hold up the overlay, or any other tile, with it.
+  tile.player->answer_within(kTileAnswerLimit);
   {
     auto tiles = manager.tile_map.lock();
     auto registered = std::make_unique<Tile>(std::move(tile.surface), std::move(*tile.player), tile.rect);

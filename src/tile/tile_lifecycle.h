@@ -98,9 +98,10 @@ std::expected<OpeningTile, TileError> open_tile_surface(TileManager& manager, st
 // tile holds only its surface.
 std::expected<CreatedTile, TileError> load_tile(OpeningTile& tile);
 
-// The last steps of create_tile, on the main thread: the loaded tile is
-// registered (a tile already under its identifier is torn down), appended to
-// z_order and activated; answers `loaded`.
+// The last steps of create_tile, on the main thread: the loaded tile's calls
+// are bounded by kTileAnswerLimit, it is registered (a tile already under
+// its identifier is torn down), appended to z_order and activated; answers
+// `loaded`.
 // Error: that of activate_tile (the tile then stays registered).
 std::expected<CreatedTile, TileError> register_tile(TileManager& manager, OpeningTile tile, const CreatedTile& loaded);
 
@@ -125,6 +126,12 @@ std::expected<void, TileError> destroy_tile(TileManager& manager, const std::str
 // set aside by the host out of its window (for leaving the application,
 // which must end in a bounded time however many tiles there are).
 void destroy_all_tiles(TileManager& manager, std::optional<std::chrono::milliseconds> limit = std::nullopt);
+
+// How long a call on a registered tile's player waits for its answer (see
+// MpvPlayer::answer_within): a loaded machine can keep a core from answering
+// for seconds; one held up for longer fails the call with NoAnswer ("the player
+// is not answering"), and every later call at once, until it answers again.
+inline constexpr std::chrono::milliseconds kTileAnswerLimit{10000};
 
 // How long leaving the application waits for the tiles' players.
 inline constexpr std::chrono::milliseconds kLeavingReleaseLimit{1000};

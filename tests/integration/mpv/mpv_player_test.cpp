@@ -7,6 +7,20 @@ namespace {
 
 bool is_raw(const LibmpvError& error) { return std::holds_alternative<LibmpvError::Raw>(error.kind); }
 
+// The calls are made as libmpv makes them, waiting for the core, and bounded
+// (queued and answered through the player's events): both give the same.
+class MpvPlayerCalls : public testing::TestWithParam<bool> {
+ protected:
+  MpvPlayer player() {
+    MpvPlayer made = headless_player();
+    if (GetParam()) made.answer_within(std::chrono::minutes(1));
+    return made;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(WaitingAndBounded, MpvPlayerCalls, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) { return param.param ? "Bounded" : "Waiting"; });
+
 TEST(MpvPlayerPrimitives, FailedSettingEndsCreation) {
   auto unknown = create_player({{"vo", std::string("null")}, {"no-such-option", std::string("1")}});
   ASSERT_FALSE(unknown);
@@ -76,8 +90,8 @@ TEST(MpvPlayerPrimitives, OneItemListIsTakenWhole) {
   }
 }
 
-TEST(MpvPlayerPrimitives, TypedSettersAndGettersRoundTrip) {
-  MpvPlayer player = headless_player();
+TEST_P(MpvPlayerCalls, TypedSettersAndGettersRoundTrip) {
+  MpvPlayer player = this->player();
   ASSERT_TRUE(mpv_set_flag(player, "pause", true));
   EXPECT_EQ(mpv_get_flag(player, "pause"), true);
   ASSERT_TRUE(mpv_set_flag(player, "pause", false));
@@ -90,8 +104,8 @@ TEST(MpvPlayerPrimitives, TypedSettersAndGettersRoundTrip) {
   EXPECT_EQ(mpv_get_string(player, "title"), "\xE5\x8B\x95\xE7\x94\xBB");
 }
 
-TEST(MpvPlayerPrimitives, FailuresAreLibmpvErrors) {
-  MpvPlayer player = headless_player();
+TEST_P(MpvPlayerCalls, FailuresAreLibmpvErrors) {
+  MpvPlayer player = this->player();
   auto unknown = mpv_set_double(player, "no-such-property", 1.0);
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error().text(), "Raw(" + std::to_string(MPV_ERROR_PROPERTY_NOT_FOUND) + ")");
@@ -109,8 +123,8 @@ TEST(MpvPlayerPrimitives, FailuresAreLibmpvErrors) {
   EXPECT_EQ(mpv_get_string(player, "title").error().text(), "InvalidUtf8");
 }
 
-TEST(MpvPlayerPrimitives, CommandRefusesNulBytesBeforeSending) {
-  MpvPlayer player = headless_player();
+TEST_P(MpvPlayerCalls, CommandRefusesNulBytesBeforeSending) {
+  MpvPlayer player = this->player();
   std::string path = fixture("video_audio.mp4");
   path.insert(3, 1, '\0');
   auto refused = mpv_command_text(player, "loadfile", {path, "replace"}, MpvCommandReading::Literal);
@@ -129,8 +143,8 @@ TEST(MpvPlayerPrimitives, CommandRefusesNulBytesBeforeSending) {
 
 // A command read as typed has its ${property} texts expanded, as a command
 // line would; one taken literally keeps them as they are.
-TEST(MpvPlayerPrimitives, CommandsReadAsTypedOrLiterally) {
-  MpvPlayer player = headless_player();
+TEST_P(MpvPlayerCalls, CommandsReadAsTypedOrLiterally) {
+  MpvPlayer player = this->player();
   ASSERT_TRUE(mpv_command_text(player, "set", {"title", "v${idle-active}"}));
   EXPECT_EQ(mpv_get_string(player, "title").value_or(""), "vyes");
   ASSERT_TRUE(mpv_command_text(player, "set", {"title", "v${idle-active}"}, MpvCommandReading::Literal));

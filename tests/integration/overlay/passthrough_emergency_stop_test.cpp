@@ -132,12 +132,14 @@ void scenario(App app, std::atomic<bool>& reached_end, bool stall_sound) {
     stalled.emplace();
     ASSERT_TRUE(stalled->stopped()) << "the sound server (" << sound_server() << ") could not be stopped";
     // A seek from the tile's bar: its audio output asks the server to stop
-    // and flush, and its player answers nothing more. The page goes on
-    // hearing of the tiles without sound (the other players with sound may
-    // be held up by the server too).
-    ASSERT_TRUE(test_support::page_script(
-                    *main, "await window.__VEXA__.invoke('tile_seek', { id: 'tile-1', sec: 0 }); return true;")
-                    .is_boolean());
+    // and flush, and its player answers nothing more. (Its audio output may
+    // be waiting on the server already: then the seek is not answered, and
+    // the page hears so.) The page goes on hearing of the tiles without
+    // sound (the other players with sound may be held up by the server too).
+    const json sought = test_support::page_script(*main, R"(
+        return await window.__VEXA__.invoke('tile_seek', { id: 'tile-1', sec: 0 }).then(() => true, String);)");
+    ASSERT_TRUE(sought == true || sought.dump().find("the player is not answering") != std::string::npos)
+        << sought.dump();
     json since;  // what the page had heard when it last heard of tile-1
     auto others_heard_without_it = [&] {
       const json heard = test_support::page_script(*main, "return window.__heard;");

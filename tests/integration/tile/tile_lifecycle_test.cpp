@@ -406,6 +406,7 @@ TEST_F(Tiles, ThePollerReportsEveryTileInMapOrder) {
 }
 
 TEST_F(Tiles, APlayerHeldUpByItsSoundServerHoldsUpNoOtherTile) {
+  constexpr const char* kNotAnswering = "mpv: mpv: the player is not answering";
   if (test_support::sound_server() <= 0) GTEST_SKIP() << "no sound server of the test's own";
   create("held", "video_audio.mp4");
   create("free", "video_only.mkv");
@@ -424,19 +425,34 @@ TEST_F(Tiles, APlayerHeldUpByItsSoundServerHoldsUpNoOtherTile) {
     ASSERT_TRUE(stalled.stopped());
     // After a seek its audio output waits on the server, and its player
     // answers nothing: a pass takes the other tile and goes on without it.
-    ASSERT_TRUE(tile_seek(*manager, "held", 0));
+    // (Its audio output may be waiting already, and the seek not answered.)
+    const auto sought = tile_seek(*manager, "held", 0);
+    if (!sought) {
+      EXPECT_EQ(sought.error().text(), kNotAnswering);
+    }
     EXPECT_TRUE(wait_until([&] {
       pass = sample_all_tiles(*manager);
       return reported(pass, "free") && !reported(pass, "held");
     })) << pass.size()
         << " statuses";
+    // A call on it fails once it has waited its time, and so does the next,
+    // at once; the other tile does what it is asked.
+    for (int i = 0; i < 2; ++i) {
+      const auto paused = tile_pause(*manager, "held");
+      ASSERT_FALSE(paused);
+      EXPECT_EQ(paused.error().text(), kNotAnswering);
+    }
+    EXPECT_TRUE(tile_pause(*manager, "free"));
+    EXPECT_TRUE(tile_play(*manager, "free"));
   }
-  // The server answers again: so does the player, in a later pass.
+  // The server answers again: so does the player, in a later pass, and it
+  // does what it is asked again.
   EXPECT_TRUE(wait_until([&] {
     pass = sample_all_tiles(*manager);
     return reported(pass, "held");
   }));
   for (const TileStatus& s : pass) EXPECT_NEAR(s.duration, 10.0, 0.2) << s.id;
+  EXPECT_TRUE(wait_until([&] { return tile_pause(*manager, "held").has_value(); }));
 }
 
 TEST_F(Tiles, PlaybackToggleSeekAndStatusOfTheActiveTile) {
