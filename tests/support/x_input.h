@@ -23,4 +23,13 @@ std::string mousemove(int x, int y);
 // see two single clicks.
 bool double_click(int x, int y);
 
+// Taps `keys` (xdotool's form: "Up", "R", "ctrl+b"; a keysym the keyboard
+// reaches only with Shift is pressed with it) on the window with the focus:
+// every press and release goes to the server in one request batch, as a
+// quick tap gives them. A program that repeats a key itself while it is held
+// (libmpv does, after 200 ms) would otherwise repeat a key whose release a
+// loaded machine delivered late. False for a name that is no keysym of the
+// keyboard.
+bool key_tap(const std::string& keys);
+
 }  // namespace vexa::test_support

@@ -41,9 +41,9 @@ std::string mpv_key(const std::string& name) {
 
 void key(SoloProcess& p, const std::string& name) {
   // libmpv shows the window before the control script has bound its keys.
-  wait_until([&] { return p.script_binds(mpv_key(name)); });
-  xdotool({"windowfocus", "--sync", window_arg(p)});
-  xdotool({"key", "--clearmodifiers", name});
+  ASSERT_TRUE(wait_until([&] { return p.script_binds(mpv_key(name)); })) << "the script binds no " << name;
+  ASSERT_TRUE(xdotool({"windowfocus", "--sync", window_arg(p)})) << "the player's window took no focus";
+  ASSERT_TRUE(vexa::test_support::key_tap(name)) << name;
 }
 
 bool near(const nlohmann::json& value, double want) {
@@ -54,8 +54,10 @@ bool near(const nlohmann::json& value, double want) {
 bool loop_off(const nlohmann::json& value) { return value == false || value == "no"; }
 
 // A key's effect shows in a property once libmpv has run the script.
-bool reaches(SoloProcess& p, const std::string& property, double want) {
-  return wait_until([&] { return near(p.get(property), want); });
+testing::AssertionResult reaches(SoloProcess& p, const std::string& property, double want) {
+  nlohmann::json last;
+  if (wait_until([&] { return near(last = p.get(property), want); })) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << property << " is " << last.dump() << ", not " << want;
 }
 
 // The control script's banner as it draws it, with another outline colour.
