@@ -37,8 +37,8 @@ std::uint64_t MpvAnswers::expect() {
   std::lock_guard lock(mutex_);
   const std::uint64_t code = next_code_++;
   // A player that has shut down answers nothing more.
-  open_.emplace(code, shut_down_ ? std::optional<Answer>(Answer{MPV_ERROR_UNINITIALIZED, std::monostate{}})
-                                 : std::nullopt);
+  open_.emplace(code,
+                shut_down_ ? std::optional<Answer>(Answer{MPV_ERROR_UNINITIALIZED, std::monostate{}}) : std::nullopt);
   return code;
 }
 

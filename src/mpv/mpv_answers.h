@@ -43,7 +43,8 @@ class MpvAnswers {
   // `deadline` has passed; with a deadline already past, only the events that
   // are there already. Once libmpv has shut the player down, every request
   // still open fails. True once every one of `codes` is answered.
-  bool collect(mpv_handle* handle, std::span<const std::uint64_t> codes, std::chrono::steady_clock::time_point deadline);
+  bool collect(mpv_handle* handle, std::span<const std::uint64_t> codes,
+               std::chrono::steady_clock::time_point deadline);
   // The answer under `code`, taken out; none before it came.
   std::optional<Answer> take(std::uint64_t code);
 
