@@ -144,18 +144,20 @@ bool DragSource::begin() {
   const int scale = screen_scale();
   const int cx = (x_ + kSize / 2) * scale, cy = (y_ + kSize / 2) * scale;
   // A user brings the source forward before dragging from it: the overlay
-  // comes to the front by itself after a drop, and may have done so since
-  // this source was raised.
+  // comes to the front by itself after a drop, or once a tile has finished
+  // opening, and may have done so since this source was raised.
   XConnection x;
   const auto raised = [&] {
     XRaiseWindow(x.get(), window_);
     XSync(x.get(), False);
     return on_top_at(x, window_, cx, cy);
   };
-  if (!x.get() || !wait_until(raised)) return stopped_at("its raise");
+  if (!x.get()) return stopped_at("its raise");
   // Pressed in the source and moved past GTK's drag threshold, the drag
-  // begins; a user whose drag did not start lets go and presses again.
+  // begins; a user whose drag did not start lets go, brings the source
+  // forward again should something have come over it, and presses again.
   for (int press = 1; press <= 3; ++press) {
+    if (!wait_until(raised)) return stopped_at("its raise");
     if (!xdotool(to(cx, cy) + " mousedown 1" + to(cx + 10, cy + 10) + to(cx + 30, cy + 30)))
       return stopped_at("the press");
     if (hear("begun", std::chrono::seconds(40))) return true;
