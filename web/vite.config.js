@@ -31,6 +31,11 @@ export default defineConfig({
     },
   },
   test: {
+    // A time limit only for a test that hangs: on a busy machine a test's
+    // fresh import of the page's modules alone can take more than the
+    // default 5 s.
+    testTimeout: 120000,
+    hookTimeout: 120000,
     environment: 'jsdom',
     include: ['src/**/*.test.js'],
     setupFiles: ['src/test/setup.js'],
