@@ -56,7 +56,7 @@ struct Tile {
   };
   std::optional<KeySeek> key_seek;
   // The status poller's reads of this player still waiting for answers; the
-  // poller's alone, like the player's events.
+  // poller's alone.
   std::optional<MpvQueuedReads> status_reads;
 };
 
