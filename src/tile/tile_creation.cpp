@@ -170,7 +170,7 @@ std::expected<CreatedTile, TileError> register_tile(TileManager& manager, Openin
   // Once registered, the player is called on the main thread and by the
   // status poller, under the tile map's mutex: a player whose core is held
   // up must not hold up the overlay, or any other tile, with it.
-  tile.player->answer_within(kTileAnswerLimit);
+  tile.player->answer_within(manager.answer_limit.load());
   {
     auto tiles = manager.tile_map.lock();
     auto registered = std::make_unique<Tile>(std::move(tile.surface), std::move(*tile.player), tile.rect);

@@ -32,7 +32,7 @@ struct CreatedTile {
 // is clamped to the screen; a child surface of the overlay is created beneath
 // the page; a player is set up to render into it and loads the first path
 // form libmpv accepts; then it waits (no mutex held) for libmpv's answer: the
-// file loaded, or was refused (at most 10 s for a player that never
+// file loaded, or was refused (at most a minute for a player that never
 // answers). A loaded file is sound only when its name has a sound extension
 // or no video track was selected. It waits for the duration (at most
 // 25 x 20 ms), registers the tile (a tile already under `id` is torn down)
@@ -99,7 +99,7 @@ std::expected<OpeningTile, TileError> open_tile_surface(TileManager& manager, st
 std::expected<CreatedTile, TileError> load_tile(OpeningTile& tile);
 
 // The last steps of create_tile, on the main thread: the loaded tile's calls
-// are bounded by kTileAnswerLimit, it is registered (a tile already under
+// are bounded by the manager's answer_limit, it is registered (a tile already under
 // its identifier is torn down), appended to z_order and activated; answers
 // `loaded`.
 // Error: that of activate_tile (the tile then stays registered).
@@ -126,12 +126,6 @@ std::expected<void, TileError> destroy_tile(TileManager& manager, const std::str
 // set aside by the host out of its window (for leaving the application,
 // which must end in a bounded time however many tiles there are).
 void destroy_all_tiles(TileManager& manager, std::optional<std::chrono::milliseconds> limit = std::nullopt);
-
-// How long a call on a registered tile's player waits for its answer (see
-// MpvPlayer::answer_within): a loaded machine can keep a core from answering
-// for seconds; one held up for longer fails the call with NoAnswer ("the player
-// is not answering"), and every later call at once, until it answers again.
-inline constexpr std::chrono::milliseconds kTileAnswerLimit{10000};
 
 // How long leaving the application waits for the tiles' players.
 inline constexpr std::chrono::milliseconds kLeavingReleaseLimit{1000};

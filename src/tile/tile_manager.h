@@ -11,6 +11,7 @@
 // registered tile's player is made with tile_map held.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,16 @@ using ScreenRect = TileRectI;
 // Layout, status and destroy_all_tiles walk the tiles in this map's
 // iteration order, which is arbitrary; stacking follows z_order.
 using TileMap = std::unordered_map<std::string, std::unique_ptr<Tile>>;
+
+// How long a call on a registered tile's player waits for its answer (see
+// MpvPlayer::answer_within). One held up for longer fails with NoAnswer ("the
+// player is not answering"), and every later call at once, until it answers
+// again. A core that is only slow must not be given up on: on a machine loaded
+// many times over, a resize drawn with software OpenGL has kept one busy for
+// more than ten seconds. One held up by a sound server that hangs must be:
+// libpulse gives up on each request only after half a minute, and the overlay
+// waits meanwhile.
+inline constexpr std::chrono::milliseconds kTileAnswerLimit{20000};
 
 class TileManager {
  public:
@@ -59,6 +70,8 @@ class TileManager {
   // for it: their (hidden) surfaces must outlive the player, so they stay
   // until the process ends, which follows at once.
   Guarded<std::vector<std::unique_ptr<Tile>>> left_to_process_end;
+  // The answer limit of the players of tiles created from now on.
+  std::atomic<std::chrono::milliseconds> answer_limit{kTileAnswerLimit};
 
   // Physical pixels per logical pixel, never below 0.01.
   double scale() const;

@@ -408,6 +408,10 @@ TEST_F(Tiles, ThePollerReportsEveryTileInMapOrder) {
 TEST_F(Tiles, APlayerHeldUpByItsSoundServerHoldsUpNoOtherTile) {
   constexpr const char* kNotAnswering = "mpv: mpv: the player is not answering";
   if (test_support::sound_server() <= 0) GTEST_SKIP() << "no sound server of the test's own";
+  // Given up on well before libpulse gives up on the stalled request (half a
+  // minute), with time to spare for the steps between the stall and the
+  // pause on a loaded machine.
+  manager->answer_limit = std::chrono::seconds(10);
   create("held", "video_audio.mp4");
   create("free", "video_only.mkv");
   auto reported = [](const std::vector<TileStatus>& pass, const std::string& id) {
