@@ -1,15 +1,15 @@
 // While libmpv opens a file dropped from another program (its opening held
-// back, as on a very busy machine), the program goes on: the page's command
+// back, as on a slow or very busy disk), the program goes on: the page's command
 // for the tile that already plays is answered, and the page keeps answering,
 // while the new tile is still opening; the new tile comes afterwards.
 #include "app_harness.h"
 #include "ipc/app_overlay.h"
 #include "drag_source.h"
+#include "held_file.h"
 #include "overlay_page.h"
 #include "page_script.h"
 #include "pointer.h"
 #include "program_scenario.h"
-#include "slow_opening.h"
 #include "mpv/mpv_tile_ops.h"
 #include "tile/tile_manager.h"
 #include "wait_until.h"
@@ -31,8 +31,8 @@ using nlohmann::json;
 using platform::App;
 using platform::Window;
 using test_support::DragSource;
+using test_support::HeldFile;
 using test_support::page_script;
-using test_support::SlowOpening;
 using test_support::wait_until;
 
 constexpr auto kLong = test_support::kPatience;
@@ -73,22 +73,11 @@ void scenario(App app) {
       kLong))
       << page_tiles(*main);
 
-  // A second file dropped while libmpv's openings are held back, until the
-  // test lets them go (however long the checks below take on a busy
-  // machine). An opening may be over before it is seen; that tile is closed
-  // and the file dropped again.
-  std::optional<SlowOpening> slow;
-  slow.emplace(kLong);
-  for (int attempt = 0; attempt < 15 && slow->held() == 0; ++attempt) {
-    ASSERT_TRUE(drop(screen_h, fixture("video_only.mkv"), 1400, 700));
-    ASSERT_TRUE(wait_until([&] { return slow->held() >= 1 || manager->tile_map.lock()->size() == 2; }, kLong));
-    if (slow->held() >= 1) break;
-    ASSERT_TRUE(wait_until([&] { return page_tile_count(*main) == 2; }, kLong));
-    ASSERT_TRUE(click_element(*main, ".video-tile.active .tile-close"));
-    ASSERT_TRUE(
-        wait_until([&] { return page_tile_count(*main) == 1 && manager->tile_map.lock()->size() == 1; }, kLong));
-  }
-  ASSERT_GE(slow->held(), 1) << "no opening of libmpv was seen";
+  // A second file dropped whose opening waits until the test lets it go,
+  // however long the checks below take on a busy machine.
+  HeldFile held(fixture("video_only.mkv"));
+  ASSERT_TRUE(drop(screen_h, held.path(), 1400, 700));
+  ASSERT_TRUE(wait_until([&] { return held.waiting() >= 1; }, kLong)) << "no opening of the file was seen";
 
   // The first tile's command is answered, and the page hears of it, while the
   // second tile is still opening.
@@ -109,7 +98,7 @@ void scenario(App app) {
   }
 
   // Let go: the second tile comes, playing and active.
-  slow.reset();
+  held.let_go();
   EXPECT_TRUE(wait_until(
       [&] {
         const json tiles = page_tiles(*main);
@@ -119,10 +108,7 @@ void scenario(App app) {
       << page_tiles(*main);
 }
 
-TEST(TileOpening, TheProgramAnswersWhileLibmpvOpensAFile) {
-  if (!SlowOpening::can_let_go()) GTEST_SKIP() << "this user may not give a thread its normal scheduling back";
-  e2e::run_program_scenario(scenario);
-}
+TEST(TileOpening, TheProgramAnswersWhileLibmpvOpensAFile) { e2e::run_program_scenario(scenario); }
 
 }  // namespace
 }  // namespace vexa

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -21,7 +22,7 @@
 #include "tile/tile_stacking.h"
 #include "tile/tile_status.h"
 #include "loopback_listener.h"
-#include "slow_opening.h"
+#include "held_file.h"
 #include "stalled_sound_server.h"
 #include "tile_test_support.h"
 #include "unplayable_media.h"
@@ -32,7 +33,7 @@ namespace vexa {
 namespace {
 
 using namespace vexa::testing;
-using test_support::SlowOpening;
+using test_support::HeldFile;
 using test_support::wait_until;
 
 class Tiles : public ::testing::Test {
@@ -111,17 +112,29 @@ TEST_F(Tiles, CreatesATileForEachKindOfMedia) {
   EXPECT_TRUE(wide.is_playing);
 }
 
-TEST_F(Tiles, ASlowMachineDoesNotChangeTheKindOfTile) {
-  if (!SlowOpening::can_let_go()) GTEST_SKIP() << "this user may not give a thread its normal scheduling back";
-  SlowOpening slow(std::chrono::milliseconds(1500));
-  CreatedTile video = create("video", "video_audio.mp4");
-  CreatedTile silent = create("silent", "video_only.mkv");
-  CreatedTile sound = create("sound", "audio_only.mp3");
-  EXPECT_GE(slow.held(), 1);  // the slowness did happen
-  EXPECT_FALSE(video.sound_only);
-  EXPECT_FALSE(silent.sound_only);
-  EXPECT_TRUE(sound.sound_only);
-  EXPECT_NEAR(video.duration, 10.0, 0.2);
+TEST_F(Tiles, ASlowDiskDoesNotChangeTheKindOfTile) {
+  // How long the disk takes to open each file.
+  constexpr auto kSlowOpening = std::chrono::milliseconds(1500);
+  struct Case {
+    const char* file;
+    bool sound_only;
+  };
+  for (const Case& c : {Case{"video_audio.mp4", false}, Case{"video_only.mkv", false}, Case{"audio_only.mp3", true}}) {
+    SCOPED_TRACE(c.file);
+    HeldFile held(fixture(c.file));
+    std::atomic<bool> slow = false;
+    std::jthread disk([&] {
+      slow = wait_until([&] { return held.waiting() >= 1; });
+      if (slow) std::this_thread::sleep_for(kSlowOpening);
+      held.let_go();
+    });
+    auto created = create_tile(*manager, c.file, fixture(c.file), 100, 100, 640, 400);
+    disk.join();
+    EXPECT_TRUE(slow) << "the file was opened without waiting";
+    ASSERT_TRUE(created) << created.error().text();
+    EXPECT_EQ(created->sound_only, c.sound_only);
+    EXPECT_NEAR(created->duration, 10.0, 0.2);
+  }
 }
 
 TEST_F(Tiles, AFailedCreationLeavesNothingBehind) {
