@@ -50,8 +50,11 @@ void scenario(App app, std::atomic<bool>& finished) {
   // "main" exists: launch_multi closes the launcher and sets nothing up.
   page_script(*launcher, "window.__VEXA__.invoke('launch_multi'); return null;");
   EXPECT_TRUE(wait_until([&] { return !launcher->is_alive(); }));
+  // The launcher's window leaves the X server a little after the program
+  // has let it go; "main" must not have come in its place.
+  EXPECT_TRUE(wait_until([&] { return x.mapped_windows_of(getpid()).empty(); }))
+      << "still shown: " << ::testing::PrintToString(x.mapped_windows_of(getpid())) << "; \"main\" is " << *xid;
   EXPECT_TRUE(hidden());
-  EXPECT_TRUE(x.mapped_windows_of(getpid()).empty());
   finished = true;
 }
 
