@@ -29,13 +29,14 @@ std::optional<FileId> file_id(const char* path) {
   return FileId{info.st_dev, info.st_ino};
 }
 
-// The one held file. `any_held` lets every opening pass without the lock
-// while nothing is held, which is nearly always.
+// The one HeldFile and what it holds. `any_held` lets every opening pass
+// without the lock while nothing is held, which is nearly always.
 std::atomic<bool> any_held = false;
 std::mutex held_mutex;
 std::condition_variable held_changed;
-std::optional<FileId> held;  // under held_mutex
-int waiting_openings = 0;    // under held_mutex
+bool a_held_file_lives = false;  // under held_mutex
+std::optional<FileId> held;      // under held_mutex; none once let go
+int waiting_openings = 0;        // under held_mutex
 
 void wait_while_held(const char* path) {
   if (!any_held.load() || !path) return;
@@ -58,7 +59,8 @@ HeldFile::HeldFile(std::string path) : path_(std::move(path)) {
   const std::optional<FileId> id = file_id(path_.c_str());
   if (!id) throw std::runtime_error("cannot hold " + path_ + ": " + std::strerror(errno));
   std::lock_guard lock(held_mutex);
-  if (held) throw std::logic_error("cannot hold " + path_ + ": another file is held");
+  if (a_held_file_lives) throw std::logic_error("cannot hold " + path_ + ": another HeldFile lives");
+  a_held_file_lives = true;
   held = id;
   any_held = true;
 }
@@ -67,6 +69,7 @@ HeldFile::~HeldFile() {
   let_go();
   std::unique_lock lock(held_mutex);
   held_changed.wait(lock, [] { return waiting_openings == 0; });
+  a_held_file_lives = false;
 }
 
 int HeldFile::waiting() const {

@@ -5,8 +5,6 @@
 // for the C library's open64, through which libmpv opens files; every other
 // opening goes straight through. One file is held at a time.
 
-#include <sys/types.h>
-
 #include <string>
 
 namespace vexa::test_support {
