@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "key_seek_run.h"
 #include "mpv/mpv_player.h"
 #include "mpv/mpv_queued_reads.h"
 #include "platform/x11/child_surface.h"
@@ -47,14 +48,8 @@ struct Tile {
   std::int32_t zoom_percent = 100;
   bool expanded = false;
   bool ab_loop_enabled = false;
-  // The last seek of the Left and Right keys until libmpv has done it: its
-  // target, and the position read when it was asked for, which "time-pos"
-  // keeps until libmpv runs the seek.
-  struct KeySeek {
-    double target;
-    double from;
-  };
-  std::optional<KeySeek> key_seek;
+  // The Left and Right keys' seeks that libmpv has not all run yet.
+  KeySeekRun key_seeks;
   // The status poller's reads of this player still waiting for answers; the
   // poller's alone.
   std::optional<MpvQueuedReads> status_reads;

@@ -59,20 +59,15 @@ std::expected<void, TileError> seek_active_relative(TileManager& manager, double
   auto tiles = manager.tile_map.lock();
   Tile* tile = find_tile(*tiles, *id);
   if (!tile) return std::unexpected(TileError::not_found(*id));
-  // libmpv moves "time-pos" only once it runs a queued seek, and a new
-  // absolute seek replaces the queued one: while the last key seek has not
-  // moved the position yet, the next one starts from its target, so quick
-  // presses each count.
   const double read = observe_tile_position(*tile);
-  const bool queued = tile->key_seek.has_value();
-  const double position = queued ? tile->key_seek->target : read;
+  const double position = tile->key_seeks.start(read);
   const double duration = media_duration(tile->mpv);
   double t = position + delta;
   if (t < 0) t = 0;
   const double upper = duration > 0 ? duration : position + 10;
   const double target = upper < t ? upper : t;
   if (auto sought = seek_absolute(tile->mpv, target); !sought) return std::unexpected(TileError::mpv(sought.error()));
-  tile->key_seek = Tile::KeySeek{target, queued ? tile->key_seek->from : read};
+  tile->key_seeks.asked(read, target);
   return {};
 }
 

@@ -17,12 +17,6 @@ double position_from(std::optional<double> time_pos) {
   return time_pos && std::isfinite(*time_pos) && *time_pos >= 0 ? *time_pos : 0.0;
 }
 
-// A seek queued behind a running one waits for it: "seeking" stays on.
-template <class Seeking>
-void forget_done_key_seek(Tile& tile, double position, Seeking seeking) {
-  if (tile.key_seek && position != tile.key_seek->from && !seeking()) tile.key_seek.reset();
-}
-
 // What one pass asks each player, in this order.
 enum StatusRead : std::size_t { kTimePos, kSeeking, kDuration, kMediaDuration, kPause, kCoreIdle };
 constexpr MpvQueuedRead kStatusReads[] = {
@@ -46,7 +40,7 @@ double tile_position(MpvPlayer& player) {
 
 double observe_tile_position(Tile& tile) {
   const double position = tile_position(tile.mpv);
-  forget_done_key_seek(tile, position, [&] { return mpv_get_flag(tile.mpv, "seeking").value_or(false); });
+  tile.key_seeks.observe(position, [&] { return mpv_get_flag(tile.mpv, "seeking").value_or(false); });
   return position;
 }
 
@@ -72,7 +66,7 @@ std::vector<TileStatus> sample_all_tiles(TileManager& manager) {
     status.position = position_from(reads.number(kTimePos));
     // Answers asked for in an earlier pass may be older than a key's seek.
     if (asked_in_this_pass)
-      forget_done_key_seek(*tile, status.position, [&] { return reads.flag(kSeeking).value_or(false); });
+      tile->key_seeks.observe(status.position, [&] { return reads.flag(kSeeking).value_or(false); });
     status.duration = duration_from(reads.number(kDuration), reads.number(kMediaDuration));
     status.is_playing = playing_from(reads.flag(kPause), reads.flag(kCoreIdle));
     statuses.push_back(std::move(status));

@@ -31,9 +31,8 @@ using TileStatusSink = std::function<void(const TileStatus&)>;
 // "time-pos" when it reads finite and not negative, else 0.
 double tile_position(MpvPlayer& player);
 
-// The tile's position, tile_position of its player; reading it forgets the
-// tile's last key seek once libmpv has run and finished it ("time-pos" moved
-// off the position read when it was asked for, and "seeking" over).
+// The tile's position, tile_position of its player, which its run of key
+// seeks observes.
 double observe_tile_position(Tile& tile);
 
 // One reading pass: under the tile map's mutex, every tile in map order with
